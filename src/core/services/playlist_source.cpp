@@ -1,0 +1,35 @@
+#include "services/playlist_source.h"
+
+#include <stdexcept>
+
+QString fillPlaceholders(QString text, const MessageArgs &args)
+{
+    for (const auto &[name, value] : args)
+        text.replace(QLatin1Char('{') + name + QLatin1Char('}'), value.toString());
+    return text;
+}
+
+PlaylistException::PlaylistException(const QString &text, Options options)
+    : keys(QStringList{text} + options.more)
+    , args(std::move(options.args))
+    , details(std::move(options.details))
+    , sameAccountWorksViaXtream(options.sameAccountWorksViaXtream)
+    , _what(message().toUtf8())
+{
+}
+
+QString PlaylistException::message() const
+{
+    QStringList filled;
+    filled.reserve(keys.size());
+    for (const QString &key : keys)
+        filled.append(fillPlaceholders(key, args));
+    return filled.join(QLatin1Char(' '));
+}
+
+std::shared_ptr<PlaylistSource> PlaylistSource::from(const PlaylistConfig &config)
+{
+    Q_UNUSED(config);
+    // The M3U and Xtream Codes sources are not part of this build yet.
+    throw std::logic_error("no playlist source is available for this playlist");
+}

@@ -1,0 +1,12 @@
+#include "models.h"
+
+#include <QTest>
+
+class TestModels : public QObject {
+    Q_OBJECT
+private slots:
+    void placeholder() {}
+};
+
+QTEST_GUILESS_MAIN(TestModels)
+#include "tst_models.moc"
