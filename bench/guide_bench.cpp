@@ -162,8 +162,9 @@ int main(int argc, char **argv)
     report("parseXmltvChannelNames", names, bytes, byteScan, xmlReader);
     report("parseXmltv, few channels", fewWanted, bytes, byteScan, xmlReader);
     report("parseXmltv, every channel", allWanted, bytes, byteScan, xmlReader);
-    std::printf("\nname keys: %lld; programmes kept: %lld of the few channels, %lld of every channel; "
-                "peak resident overall: %.1f MB (guide text %.1f MB)\n",
-                qint64(index.size()), kept, keptAll, procStatusKb("VmHWM:") / 1024.0, double(bytes) / (1 << 20));
+    std::printf("\nname keys: %lld; programmes kept: %lld of the few channels, %lld of every channel\n"
+                "extra peak: resident memory a step added above what was resident before it (the guide text "
+                "itself, %.1f MB, is already resident)\n",
+                qint64(index.size()), kept, keptAll, double(bytes) / (1 << 20));
     return sink == 0 ? 1 : 0;
 }
