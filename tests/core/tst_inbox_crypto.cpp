@@ -14,27 +14,6 @@
 
 namespace {
 
-// QCoro 0.8's waitFor never returns from a task that throws (the failure stays inside its
-// helper coroutine), so the failure is carried out by hand.
-template <typename T> QCoro::Task<T> keepingFailure(QCoro::Task<T> task, std::exception_ptr *failure)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        *failure = std::current_exception();
-    }
-    co_return T{};
-}
-
-template <typename T> T awaitOrThrow(QCoro::Task<T> &&task)
-{
-    std::exception_ptr failure;
-    T result = await(keepingFailure(std::move(task), &failure));
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
-}
-
 // ---- The website's side, written here against OpenSSL directly ----
 
 template <auto free> struct Free {
@@ -127,7 +106,7 @@ InboxEnvelope seal(const QByteArray &devicePublicKey, const QByteArray &plaintex
 
 QByteArray open(const InboxKeyPair &keys, const InboxEnvelope &envelope, const QByteArray &label = inboxLabel())
 {
-    return awaitOrThrow(openEnvelope(keys, envelope, label));
+    return await(openEnvelope(keys, envelope, label));
 }
 
 // The reason the envelope is refused for, or "opened".

@@ -9,27 +9,6 @@
 
 namespace {
 
-// QCoro 0.8's waitFor never returns from a task that throws (the failure stays inside its
-// helper coroutine), so the failure is carried out by hand.
-template <typename T> QCoro::Task<T> keepingFailure(QCoro::Task<T> task, std::exception_ptr *failure)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        *failure = std::current_exception();
-    }
-    co_return T{};
-}
-
-template <typename T> T awaitOrThrow(QCoro::Task<T> &&task)
-{
-    std::exception_ptr failure;
-    T result = await(keepingFailure(std::move(task), &failure));
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
-}
-
 QJsonObject fixture()
 {
     QFile file(qEnvironmentVariable("KAVRIN_TEST_DATA") + QStringLiteral("/inbox/envelopes.json"));
@@ -302,7 +281,7 @@ private slots:
     {
         QFETCH(QString, stored);
         MemoryKeyStore store(stored);
-        QVERIFY_THROWS_EXCEPTION(InboxKeyError, awaitOrThrow(inboxKeys(store)));
+        QVERIFY_THROWS_EXCEPTION(InboxKeyError, await(inboxKeys(store)));
         QCOMPARE(store.key, stored);
         QCOMPARE(store.writes, 0);
     }
@@ -312,7 +291,7 @@ private slots:
     {
         MemoryKeyStore store;
         store.refuse = true;
-        QVERIFY_THROWS_EXCEPTION(SecureStoreError, awaitOrThrow(inboxKeys(store)));
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, await(inboxKeys(store)));
         QCOMPARE(store.key, OptString());
     }
 
