@@ -147,7 +147,8 @@ private slots:
         FakeResponse trickle = FakeResponse::text(QByteArray(4 * ceiling, 'a'));
         trickle.trickleBytes = ceiling / 4;
         trickle.trickleInterval = 10ms;
-        QTest::newRow("sent slowly") << trickle << true;
+        trickle.announceLength = false;
+        QTest::newRow("sent slowly, size not announced") << trickle << true;
         QTest::newRow("gzip bomb") << gzipEncoded(FakeResponse::text(QByteArray(50 * ceiling, '\0'))) << true;
     }
     void bodyCeiling()

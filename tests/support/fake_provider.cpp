@@ -61,7 +61,7 @@ QByteArray responseHead(const FakeResponse &response)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const auto &[name, value] : response.headers)
         head += name + ": " + value + "\r\n";
-    if (!findHeader(response.headers, "content-length"))
+    if (response.announceLength && !findHeader(response.headers, "content-length"))
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     return head + "Connection: close\r\n\r\n";
 }
@@ -373,7 +373,7 @@ FakeResponse FakeProvider::playerApi(const FakeRequest &request) const
     for (auto it = xtream.userInfo.begin(); it != xtream.userInfo.end(); ++it)
         user.insert(it.key(), it.value());
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QJsonValue server = !xtream.serverInfo.isUndefined() ? xtream.serverInfo
+    const QJsonValue server = xtream.serverInfo ? *xtream.serverInfo
         : QJsonObject{{"url", "127.0.0.1"}, {"port", QString::number(port())}, {"server_protocol", "http"},
                       {"timezone", "UTC"}, {"timestamp_now", now.toSecsSinceEpoch()},
                       {"time_now", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
@@ -421,8 +421,10 @@ FakeResponse FakeProvider::getPhp(const FakeRequest &request) const
     for (const QJsonValue &show : xtream.answers.value(QLatin1String("get_series")).toArray()) {
         const QJsonValue info = xtream.seriesInfo.value(show[QLatin1String("series_id")].toVariant().toString());
         QJsonArray episodes = info[QLatin1String("episodes")].toArray();
-        for (const QJsonValue &season : info[QLatin1String("episodes")].toObject())
-            episodes += season.toArray();
+        for (const QJsonValue &season : info[QLatin1String("episodes")].toObject()) {
+            for (const QJsonValue &e : season.toArray())
+                episodes.append(e);
+        }
         for (const QJsonValue &e : std::as_const(episodes)) {
             const QString name = QStringLiteral("%1 S%2 E%3")
                                      .arg(show[QLatin1String("name")].toString())

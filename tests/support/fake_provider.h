@@ -40,6 +40,7 @@ struct FakeResponse {
     qsizetype trickleBytes = 0;         // > 0: the body goes out this many bytes at a time,
     std::chrono::milliseconds trickleInterval{0}; //   one piece per interval
     bool breakOff = false;              // announces the whole body, sends half, hangs up
+    bool announceLength = true;         // false: no Content-Length, the body ends when the connection does
 
     FakeResponse &withHeader(QByteArray name, QByteArray value);
 
@@ -103,7 +104,7 @@ FakeResponse plainRefusal(int status);
 struct FakeXtream {
     QMap<QString, QString> accounts;     // username -> password
     QJsonObject userInfo;                // merged into the user_info of a successful login
-    QJsonValue serverInfo;               // the login answer's server_info
+    std::optional<QJsonValue> serverInfo; // the login answer's server_info; the clock of now when unset
     QMap<QString, QJsonValue> answers;   // action -> answer ("get_live_streams" ...)
     QMap<QString, QJsonValue> seriesInfo; // series_id -> get_series_info answer
     std::optional<FakeResponse> m3uRefusal; // when set, every get.php download gets it

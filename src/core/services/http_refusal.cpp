@@ -149,7 +149,9 @@ QString bodyKind(const QByteArray &bytes)
     if (bytes.size() > 2 && uchar(bytes[0]) == 0x1F && uchar(bytes[1]) == 0x8B)
         return QStringLiteral("gzip");
     QString text = QString::fromUtf8(bytes.left(512));
-    const auto firstVisible = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+    // White space as ECMAScript trims it, the byte order mark included.
+    const auto firstVisible = std::find_if(text.cbegin(), text.cend(),
+                                           [](QChar c) { return !c.isSpace() && c != QChar(0xFEFF); });
     text = text.mid(firstVisible - text.cbegin()).toLower();
     if (text.startsWith(QLatin1Char('<')) || text.contains(QLatin1String("<html")))
         return QStringLiteral("web page");

@@ -68,6 +68,12 @@ bool isAbsent(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
 }
+
+Category toCategory(const QJsonObject &m)
+{
+    const QJsonValue name = m.value(QLatin1String("category_name"));
+    return {textOf(m.value(QLatin1String("category_id"))), isAbsent(name) ? QString() : textOf(name).trimmed()};
+}
 } // namespace
 
 QString textOf(const QJsonValue &value)
@@ -197,40 +203,35 @@ QCoro::Task<std::optional<AccountInfo>> XtreamSource::login()
     co_return account;
 }
 
-QCoro::Task<QList<Category>> XtreamSource::categories(ContentType type)
+template <typename T>
+QCoro::Task<QList<T>> XtreamSource::_cachedList(QMap<ContentType, QList<T>> &cache, ContentType type, QString action,
+                                                std::function<T(const QJsonObject &)> convert)
 {
     const auto keepAlive = weak_from_this().lock();
-    if (const auto cached = _categoryCache.constFind(type); cached != _categoryCache.cend())
+    if (const auto cached = cache.constFind(type); cached != cache.cend())
         co_return *cached;
 
-    const QJsonValue answer = co_await _get(categoriesAction(type));
-    QList<Category> list;
+    // Only an answer is stored: a failed request is asked again next time. An answer that
+    // is no list counts as an empty one and stays.
+    const QJsonValue answer = co_await _get(action);
+    QList<T> list;
     for (const QJsonValue &element : arrayElements(answer)) {
-        if (!element.isObject())
-            continue;
-        const QJsonObject m = element.toObject();
-        const QJsonValue name = m.value(QLatin1String("category_name"));
-        list.append({textOf(m.value(QLatin1String("category_id"))),
-                     isAbsent(name) ? QString() : textOf(name).trimmed()});
+        if (element.isObject())
+            list.append(convert(element.toObject()));
     }
-    _categoryCache.insert(type, list);
+    cache.insert(type, list);
     co_return list;
+}
+
+QCoro::Task<QList<Category>> XtreamSource::categories(ContentType type)
+{
+    return _cachedList<Category>(_categoryCache, type, categoriesAction(type), &toCategory);
 }
 
 QCoro::Task<QList<MediaItem>> XtreamSource::items(ContentType type)
 {
-    const auto keepAlive = weak_from_this().lock();
-    if (const auto cached = _itemCache.constFind(type); cached != _itemCache.cend())
-        co_return *cached;
-
-    const QJsonValue answer = co_await _get(itemsAction(type));
-    QList<MediaItem> list;
-    for (const QJsonValue &element : arrayElements(answer)) {
-        if (element.isObject())
-            list.append(_toItem(type, element.toObject()));
-    }
-    _itemCache.insert(type, list);
-    co_return list;
+    return _cachedList<MediaItem>(_itemCache, type, itemsAction(type),
+                                  [this, type](const QJsonObject &m) { return _toItem(type, m); });
 }
 
 MediaItem XtreamSource::_toItem(ContentType type, const QJsonObject &m) const

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 
 #include <chrono>
+#include <functional>
 
 class XtreamSource : public PlaylistSource {
 public:
@@ -35,6 +36,9 @@ public:
                                  QList<std::pair<QString, QString>> parameters = {});
 
 private:
+    template <typename T>
+    QCoro::Task<QList<T>> _cachedList(QMap<ContentType, QList<T>> &cache, ContentType type, QString action,
+                                      std::function<T(const QJsonObject &)> convert);
     MediaItem _toItem(ContentType type, const QJsonObject &m) const;
     SeriesDetails _seriesFrom(const QJsonObject &answer, const MediaItem &series) const;
     QString _streamLink(QLatin1String kind, const QString &id, const QString &extension) const;
