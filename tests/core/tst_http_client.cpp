@@ -177,6 +177,28 @@ private slots:
         QCOMPARE(failureOf(client.get(QUrl("http://"), RequestKind::playlist)), HttpError::Kind::unreachable);
     }
 
+    // Failures may end up in a log: they never carry the account of the address.
+    void failuresKeepTheAccountOut()
+    {
+        FakeResponse never;
+        never.neverAnswer = true;
+        provider->serve("/live/user/secret/1.ts", never);
+        provider->serve("/player_api.php", FakeResponse::text(QByteArray(2000, 'x')));
+        HttpLimitTable limits = testLimits(300ms, 1000);
+        HttpClient client(limits);
+        const QList<QUrl> urls{provider->url("/live/user/secret/1.ts"), provider->url("/player_api.php?username=user&password=secret")};
+        QUrl closed = provider->url("/get.php?username=user&password=secret");
+        closed.setPort(1); // nothing listens there
+        for (const QUrl &url : urls + QList<QUrl>{closed}) {
+            try {
+                awaitResult(client.get(url, RequestKind::playerApi));
+                QFAIL("no failure");
+            } catch (const HttpError &error) {
+                QVERIFY2(!QByteArray(error.what()).contains("secret"), error.what());
+            }
+        }
+    }
+
     void queryComponent_data()
     {
         QTest::addColumn<QString>("text");

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QMetaEnum>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -59,6 +60,13 @@ bool isStatusError(QNetworkReply::NetworkError error)
     default:
         return false;
     }
+}
+
+// The error's name: Qt's own error texts may quote the whole address, and with it the
+// account an Xtream Codes query carries.
+QString errorName(QNetworkReply::NetworkError error)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
 }
 
 struct DeleteLater {
@@ -149,11 +157,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
     transfer.collect();
     if (const auto stopped = transfer.stopped())
-        throw HttpError(*stopped, request.url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+        throw HttpError(*stopped, request.url.host()); // the path and query may hold the account
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (!status.isValid() || (error != QNetworkReply::NoError && !isStatusError(error)))
-        throw HttpError(HttpError::Kind::unreachable, reply->errorString());
+        throw HttpError(HttpError::Kind::unreachable, errorName(error));
 
     co_return HttpResponse{status.toInt(), reply->rawHeaderPairs(), std::move(transfer.body)};
 }
