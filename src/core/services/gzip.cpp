@@ -41,16 +41,20 @@ public:
                 _stream.avail_in = uInt(slice);
                 consumed += slice;
             }
-            if (produced == out.size()) {
-                if (produced >= maxBytes)
-                    return {{}, GunzipResult::Error::tooLarge};
+            // At the ceiling, a one-byte probe tells a stream that only has its trailer left
+            // from one that would unpack further.
+            char probe = 0;
+            const bool atCeiling = produced == out.size() && produced >= maxBytes;
+            if (produced == out.size() && !atCeiling)
                 out.resize(std::min(maxBytes, out.size() * 2));
-            }
-            const qsizetype room = std::min(kZlibSlice, out.size() - produced);
-            _stream.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+            const qsizetype room = atCeiling ? 1 : std::min(kZlibSlice, out.size() - produced);
+            _stream.next_out = reinterpret_cast<Bytef *>(atCeiling ? &probe : out.data() + produced);
             _stream.avail_out = uInt(room);
             const int status = inflate(&_stream, Z_NO_FLUSH);
-            produced += room - qsizetype(_stream.avail_out);
+            if (atCeiling && _stream.avail_out == 0)
+                return {{}, GunzipResult::Error::tooLarge};
+            if (!atCeiling)
+                produced += room - qsizetype(_stream.avail_out);
             if (status == Z_STREAM_END) {
                 const qsizetype left = qsizetype(_stream.avail_in) + (input.size() - consumed);
                 const QByteArrayView rest = input.last(left);

@@ -180,10 +180,6 @@ template <typename Found> void scanAttributes(Bytes text, Found &&found)
 {
     const char *p = text.begin();
     const char *const end = text.end();
-    // No closing quote of that kind exists at or after these positions; remembered so that
-    // a line full of unterminated quotes stays linear.
-    const char *noDoubleQuoteFrom = end + 1;
-    const char *noSingleQuoteFrom = end + 1;
     while (p < end) {
         if (!isNameByte(uchar(*p))) {
             ++p;
@@ -200,14 +196,11 @@ template <typename Found> void scanAttributes(Bytes text, Found &&found)
         if (q == end)
             continue;
         if (*q == '"' || *q == '\'') {
-            const char *&noQuoteFrom = *q == '"' ? noDoubleQuoteFrom : noSingleQuoteFrom;
-            if (q + 1 >= noQuoteFrom)
-                continue;
+            // Without a closing quote no later quote of that kind exists either, so this
+            // search fails at most once per line.
             const auto *close = static_cast<const char *>(std::memchr(q + 1, *q, size_t(end - q - 1)));
-            if (!close) {
-                noQuoteFrom = q + 1;
+            if (!close)
                 continue;
-            }
             found(name, Bytes(q + 1, close));
             p = close + 1;
             continue;

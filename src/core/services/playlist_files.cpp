@@ -30,8 +30,8 @@ QByteArray readPlaylistFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw PlaylistFileError("cannot open " + path.toStdString() + ": " + file.errorString().toStdString());
     QByteArray bytes;
-    bytes.reserve(std::min(file.size(), kMaxPlaylistFileBytes));
     constexpr qint64 slice = 1 << 20;
+    bytes.reserve(std::min(file.size(), kMaxPlaylistFileBytes) + slice);
     for (;;) {
         const qsizetype start = bytes.size();
         bytes.resize(start + slice);
