@@ -293,6 +293,11 @@ void TestM3uParser::entryFields_data()
         << QByteArray("#EXTINF:-1 group-title=\"A\xE2\x80\",B\xFF\nhttp://h/\x80")
         << QString::fromUtf8("{name=B\xEF\xBF\xBD url=http://h/\xEF\xBF\xBD group=A\xEF\xBF\xBD\xEF\xBF\xBD logo=- id=- "
                              "tvgName=- catchup=- source=- days=0}");
+    // Removing the mark must not join the malformed bytes around it into a valid character.
+    QTest::newRow("a mark between malformed bytes")
+        << QByteArray("#EXTINF:-1 group-title=A\xEF\xEF\xBB\xBF\xBB\xBF,T\nhttp://h/1.ts")
+        << QString::fromUtf8("{name=T url=http://h/1.ts group=A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD logo=- id=- "
+                             "tvgName=- catchup=- source=- days=0}");
 }
 
 void TestM3uParser::entryFields()
