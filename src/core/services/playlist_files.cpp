@@ -13,7 +13,25 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
+
+// QSaveFile::commit renames without syncing; the bytes must be on disk before the copy counts.
+bool syncToDisk(QFileDevice &file)
+{
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
 
 // What the worker hands back; failures become exceptions on the caller's thread.
 struct ImportOutcome {
@@ -47,7 +65,7 @@ QByteArray readPlaylistFile(const QString &path)
 }
 
 // Claims a file name no other copy has (two imports within one millisecond get different
-// names), writes through a temporary file and commits it, which flushes it to disk.
+// names), writes through a temporary file, syncs it and only then gives it its name.
 QString writeCopy(const QString &folder, const QByteArray &bytes)
 {
     if (!QDir().mkpath(folder))
@@ -63,7 +81,7 @@ QString writeCopy(const QString &folder, const QByteArray &bytes)
         }
         claim.close();
         QSaveFile copy(path);
-        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit())
+        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && syncToDisk(copy) && copy.commit())
             return path;
         const std::string reason = copy.errorString().toStdString();
         QFile::remove(path);
@@ -128,6 +146,7 @@ QCoro::Task<std::optional<ImportedPlaylist>> importPlaylistFile(std::optional<QS
 
 QCoro::Task<void> deleteImportedPlaylist(QString path)
 {
-    QFile::remove(path);
+    if (!path.isEmpty())
+        QFile::remove(path);
     co_return;
 }
