@@ -225,14 +225,27 @@ struct ExtinfParts {
 // `text` is the line after its tag. The first comma outside double quotes ends the attributes.
 ExtinfParts splitExtinf(Bytes text)
 {
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '"')
-            inQuotes = !inQuotes;
-        else if (text[i] == ',' && !inQuotes)
-            return {text.first(i), text.sliced(i + 1)};
+    const char *const begin = text.begin();
+    const char *const end = text.end();
+    auto find = [end](const char *from, char c) {
+        const auto *hit = static_cast<const char *>(std::memchr(from, c, size_t(end - from)));
+        return hit ? hit : end;
+    };
+    // Each marker is searched again only once it falls behind, so quotes without commas stay linear.
+    const char *comma = find(begin, ',');
+    const char *quote = find(begin, '"');
+    for (;;) {
+        if (comma < quote) // outside quotes here
+            return {Bytes(begin, comma), Bytes(comma + 1, end)};
+        if (quote == end)
+            return {text, std::nullopt};
+        const char *const closing = find(quote + 1, '"');
+        if (closing == end)
+            return {text, std::nullopt};
+        quote = find(closing + 1, '"');
+        if (comma < closing)
+            comma = find(closing + 1, ',');
     }
-    return {text, std::nullopt};
 }
 
 // A whole decimal integer with optional sign and surrounding white space; 0 otherwise.
@@ -264,15 +277,22 @@ class Interner {
 public:
     QString get(Bytes utf8, QString (*make)(Bytes))
     {
+        // Playlists list a group's entries together: most lookups repeat the last one.
+        if (!_last.isNull() && Bytes(_last) == utf8)
+            return _lastString;
         const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
         auto it = _strings.constFind(key);
         if (it == _strings.constEnd())
             it = _strings.insert(QByteArray(utf8.data(), utf8.size()), make(utf8));
-        return *it;
+        _last = it.key();
+        _lastString = *it;
+        return _lastString;
     }
 
 private:
     QHash<QByteArray, QString> _strings;
+    QByteArray _last;
+    QString _lastString;
 };
 
 // Guide link attributes of the header line, in order of first appearance, last value kept.
@@ -309,6 +329,18 @@ QStringList guideUrlsOfHeader(Bytes header)
         }
     }
     return urls;
+}
+
+qsizetype countLineFeeds(Bytes text)
+{
+    qsizetype count = 0;
+    for (const char *p = text.begin(); p < text.end(); ++count) {
+        p = static_cast<const char *>(std::memchr(p, '\n', size_t(text.end() - p)));
+        if (!p)
+            break;
+        ++p;
+    }
+    return count;
 }
 
 // Splits at CR LF, CR or LF, drops every U+FEFF and trims each line; empty lines are skipped.
@@ -371,6 +403,10 @@ public:
 
     Result run(Bytes text)
     {
+        // Most playlists spend two lines and well over 128 bytes on an entry. The byte bound
+        // keeps a file of empty lines from reserving more than a few times its size; a large
+        // surplus is given back below.
+        _result.entries.reserve(std::min(countLineFeeds(text) / 2, text.size() / 128) + 1);
         LineReader lines(text);
         Bytes line;
         while (lines.next(line)) {
@@ -379,6 +415,8 @@ public:
             else if (line.indexOf(Bytes("://")) >= 0)
                 linkLine(line);
         }
+        if (_result.entries.capacity() - _result.entries.size() > _result.entries.size() / 4)
+            _result.entries.squeeze();
         return std::move(_result);
     }
 
