@@ -8,7 +8,6 @@
 #include "services/m3u_parser.h"
 #include "services/series_grouping.h"
 
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -54,20 +53,6 @@ QByteArray generatePlaylist(int entries)
     return text;
 }
 
-QByteArray gzipped(const QByteArray &data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 qint64 memchrLines(const QByteArray &bytes)
 {
@@ -97,7 +82,7 @@ void run(const QStringList &arguments)
     const int entries = intArgument(arguments, QStringLiteral("--entries"), 200000);
     const int repeats = intArgument(arguments, QStringLiteral("--repeats"), 5);
     const QByteArray text = generatePlaylist(entries);
-    const QByteArray packed = gzipped(text);
+    const QByteArray packed = gzipCompress(text);
     const double megabytes = double(text.size()) / 1e6;
     std::printf("  %d entries, %.1f MB of text, %.1f MB gzip\n", entries, megabytes, double(packed.size()) / 1e6);
 

@@ -8,24 +8,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <zlib.h>
 
 namespace {
 
-QByteArray gzipped(const QByteArray &data, int level = Z_DEFAULT_COMPRESSION)
-{
-    z_stream stream{};
-    deflateInit2(&stream, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 QString describe(const M3uEntry &e)
 {
@@ -51,6 +36,18 @@ QString describe(const m3u_detail::AttributeMap &map)
     for (const auto &[k, v] : map)
         parts << k + QLatin1Char('=') + QLatin1Char('[') + v + QLatin1Char(']');
     return parts.join(QLatin1Char(' '));
+}
+
+// Compares the whole result with the regular-expression reading; shows the input when not.
+bool agreesWithReference(const QByteArray &bytes)
+{
+    const QString expected = describe(m3u_reference::parseM3uBytes(bytes));
+    const QString actual = describe(parseM3uBytes(bytes));
+    if (actual == expected)
+        return true;
+    qWarning().noquote() << "input:" << bytes.toPercentEncoding(" #:/=,\"'-_.") << "\nexpected:\n" << expected
+                         << "\nactual:\n" << actual;
+    return false;
 }
 
 // ---- Generators for the differential check ----
@@ -201,10 +198,10 @@ void TestM3uParser::diagnosis_data()
     const int none = -1;
     QTest::newRow("plain") << playlist << none << 1;
     QTest::newRow("utf-8 bom") << "\xEF\xBB\xBF" + playlist << none << 1;
-    QTest::newRow("gzip") << gzipped(playlist) << none << 1;
+    QTest::newRow("gzip") << gzipCompress(playlist) << none << 1;
     QTest::newRow("gzip magic only is text") << QByteArray("\x1F\x8B") << int(M3uProblem::notPlaylist) << 0;
     QTest::newRow("broken gzip") << QByteArray("\x1F\x8B\x08\x00garbage") << int(M3uProblem::notPlaylist) << 0;
-    QTest::newRow("truncated gzip") << gzipped(playlist).chopped(6) << int(M3uProblem::notPlaylist) << 0;
+    QTest::newRow("truncated gzip") << gzipCompress(playlist).chopped(6) << int(M3uProblem::notPlaylist) << 0;
     QTest::newRow("empty file") << QByteArray() << int(M3uProblem::empty) << 0;
     QTest::newRow("only space and marks") << QByteArray(" \r\n\xEF\xBB\xBF\t\xC2\xA0\n") << int(M3uProblem::empty) << 0;
     QTest::newRow("header only") << QByteArray("#EXTM3U\n") << int(M3uProblem::empty) << 0;
@@ -360,11 +357,11 @@ void TestM3uParser::gzipBodies()
     const M3uParseResult plain = parseM3uBytes(first + second);
 
     // Two members, as `cat a.gz b.gz` makes them, then stray bytes that gzip itself ignores.
-    const M3uParseResult twoMembers = parseM3uBytes(gzipped(first) + gzipped(second, 1) + QByteArray(8, '\0'));
+    const M3uParseResult twoMembers = parseM3uBytes(gzipCompress(first) + gzipCompress(second, 1) + QByteArray(8, '\0'));
     QCOMPARE(describe(twoMembers), describe(plain));
     QCOMPARE(twoMembers.entries.size(), 2);
 
-    QByteArray damaged = gzipped(first + second);
+    QByteArray damaged = gzipCompress(first + second);
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
     QCOMPARE(gunzip(damaged).error, GunzipResult::Error::corrupt);
 }
@@ -372,16 +369,16 @@ void TestM3uParser::gzipBodies()
 void TestM3uParser::gunzipLimits()
 {
     // A small body that unpacks to far more than the ceiling allows.
-    const QByteArray bomb = gzipped(QByteArray(8 << 20, '\0'), 9);
+    const QByteArray bomb = gzipCompress(QByteArray(8 << 20, '\0'), 9);
     QVERIFY(bomb.size() < 64 * 1024);
     const GunzipResult stopped = gunzip(bomb, 1 << 20);
     QCOMPARE(stopped.error, GunzipResult::Error::tooLarge);
     QVERIFY(stopped.data.isEmpty());
 
-    const GunzipResult exact = gunzip(gzipped(QByteArray(4096, 'a')), 4096);
+    const GunzipResult exact = gunzip(gzipCompress(QByteArray(4096, 'a')), 4096);
     QVERIFY(exact.ok());
     QCOMPARE(exact.data, QByteArray(4096, 'a'));
-    QCOMPARE(gunzip(gzipped(QByteArray(4097, 'a')), 4096).error, GunzipResult::Error::tooLarge);
+    QCOMPARE(gunzip(gzipCompress(QByteArray(4097, 'a')), 4096).error, GunzipResult::Error::tooLarge);
     QVERIFY(kMaxGunzipBytes >= qsizetype(1) << 30);
 }
 
@@ -392,13 +389,8 @@ void TestM3uParser::matchesReferenceOnGeneratedPlaylists()
         QByteArray bytes = randomPlaylist(rng);
         if (round % 2)
             bytes = mutated(rng, bytes);
-        const M3uParseResult expected = m3u_reference::parseM3uBytes(bytes);
-        const M3uParseResult actual = parseM3uBytes(bytes);
-        if (describe(actual) != describe(expected)) {
-            qWarning().noquote() << "input:" << bytes.toPercentEncoding(" #:/=,\"'-_.") << "\nexpected:\n"
-                                 << describe(expected) << "\nactual:\n" << describe(actual);
+        if (!agreesWithReference(bytes))
             QFAIL("the scanner and the regular expressions disagree");
-        }
     }
 }
 
@@ -407,13 +399,8 @@ void TestM3uParser::matchesReferenceOnTokenSoup()
     QRandomGenerator rng(7);
     for (int round = 0; round < 6000; ++round) {
         const QByteArray bytes = randomTokens(rng, 60);
-        const M3uParseResult expected = m3u_reference::parseM3uBytes(bytes);
-        const M3uParseResult actual = parseM3uBytes(bytes);
-        if (describe(actual) != describe(expected)) {
-            qWarning().noquote() << "input:" << bytes.toPercentEncoding(" #:/=,\"'-_.") << "\nexpected:\n"
-                                 << describe(expected) << "\nactual:\n" << describe(actual);
+        if (!agreesWithReference(bytes))
             QFAIL("the scanner and the regular expressions disagree");
-        }
 
         // The internal steps on one line (without byte order marks, which never reach them).
         const QByteArray line = "#EXTINF:" + randomTokens(rng, 30, false).replace('\r', ' ').replace('\n', ' ');
@@ -438,7 +425,7 @@ void TestM3uParser::attributesMatchPatternForEveryCharacter()
         const QString text = line + QStringLiteral("\n%1http://h/%1").arg(ch);
         const QByteArray bytes = text.toUtf8();
         QCOMPARE(describe(m3u_detail::attributes(line.toUtf8())), describe(m3u_reference::attributes(line)));
-        QCOMPARE(describe(parseM3uBytes(bytes)), describe(m3u_reference::parseM3uBytes(bytes)));
+        QVERIFY(agreesWithReference(bytes));
     }
 }
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zlib.h>
+#include "services/gzip.h"
 
 namespace {
 
@@ -69,20 +69,6 @@ QString failureOf(std::optional<QString> picked, const QString &folder)
     return QStringLiteral("none");
 }
 
-QByteArray gzipped(const QByteArray &data)
-{
-    QByteArray out(int(compressBound(uLong(data.size()))) + 32, Qt::Uninitialized);
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 } // namespace
 
@@ -109,7 +95,7 @@ void TestPlaylistFiles::importsAnUnchangedCopy_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("m3u8 in capitals") << "Home TV.M3U8" << kPlaylist << "Home TV";
-    QTest::newRow("gzip stays compressed") << "provider.txt" << gzipped(kPlaylist) << "provider";
+    QTest::newRow("gzip stays compressed") << "provider.txt" << gzipCompress(kPlaylist) << "provider";
     QTest::newRow("only an extension") << ".m3u" << kPlaylist << "My Playlist";
 }
 

@@ -19,6 +19,10 @@ struct GunzipResult {
     bool ok() const { return error == Error::none; }
 };
 
+// One gzip member holding `data`. For the fake provider, fixtures and benchmarks: the program
+// itself only ever unpacks.
+QByteArray gzipCompress(QByteArrayView data, int level = 6);
+
 // Unpacks every gzip member of `bytes` (as gzip -d does); bytes after the last member
 // that are not another member are ignored. A truncated or damaged stream is `corrupt`;
 // output beyond `maxBytes` stops the work and gives `tooLarge`.
