@@ -10,6 +10,7 @@ struct FakeInboxService::State {
     QByteArray label;
     QMap<QString, Device> devices;
     std::chrono::seconds codeLifetime{30 * 60};
+    std::chrono::milliseconds answerDelay{0};
     int registrations = 0;
     int fetches = 0;
 
@@ -189,7 +190,11 @@ FakeInboxService::FakeInboxService(FakeProvider &provider, QByteArray label)
 {
     _state->label = std::move(label);
     const std::shared_ptr<State> state = _state;
-    provider.route(QStringLiteral("/inbox"), [state](const FakeRequest &request) { return state->inbox(request); });
+    provider.route(QStringLiteral("/inbox"), [state](const FakeRequest &request) {
+        FakeResponse response = state->inbox(request);
+        response.delay = state->answerDelay;
+        return response;
+    });
     provider.route(QStringLiteral("/upload"), [state](const FakeRequest &request) { return state->upload(request); });
 }
 
@@ -222,6 +227,11 @@ const QMap<QString, FakeInboxService::Device> &FakeInboxService::devices() const
 void FakeInboxService::setCodeLifetime(std::chrono::seconds lifetime)
 {
     _state->codeLifetime = lifetime;
+}
+
+void FakeInboxService::setAnswerDelay(std::chrono::milliseconds delay)
+{
+    _state->answerDelay = delay;
 }
 
 int FakeInboxService::registrations() const

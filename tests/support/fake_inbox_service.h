@@ -40,6 +40,8 @@ public:
     const QMap<QString, Device> &devices() const;
     // How long a registered code is accepted by the website.
     void setCodeLifetime(std::chrono::seconds lifetime);
+    // Silence before each inbox answer goes out (a slow service).
+    void setAnswerDelay(std::chrono::milliseconds delay);
 
     // "register" and "fetch" requests answered so far.
     int registrations() const;
