@@ -1,13 +1,60 @@
+// Start-up: settings that must precede the window, storage, state, then the QML root.
+
+#include "app_scope.h"
+#include "app_state.h"
+#include "services/app_storage.h"
+#include "ui_language.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <clocale>
 
 Q_IMPORT_QML_PLUGIN(KavrinPlugin)
 
+namespace {
+struct Application {
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<UiLanguage> language;
+};
+
+QCoro::Task<void> startUp(Application &app)
+{
+    // Moves old secrets out of the plain store; never fails and never waits without bound.
+    auto storage = co_await AppStorage::open();
+    // Remote-control hooks and the window mode come with the interface shell.
+    app.state = std::make_unique<AppState>(std::move(storage));
+    AppScope::setState(app.state.get());
+
+    app.engine = std::make_unique<QQmlApplicationEngine>();
+    app.language = std::make_unique<UiLanguage>(app.engine.get(), app.state.get());
+    QObject::connect(app.engine.get(), &QQmlApplicationEngine::objectCreationFailed, qApp,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    app.engine->load(QUrl(QStringLiteral("qrc:/Kavrin/qml/Main.qml")));
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/Kavrin/qml/Main.qml")));
-    return app.exec();
+    // libmpv renders through OpenGL inside the scene.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication::setOrganizationName(QStringLiteral("Kavrin"));
+    QGuiApplication::setApplicationName(QStringLiteral("KAVRIN 4K"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("KAVRIN 4K"));
+    QGuiApplication application(argc, argv);
+    // libmpv refuses to start under a numeric locale other than C.
+    std::setlocale(LC_NUMERIC, "C");
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    Application app;
+    auto started = startUp(app);
+    const int code = application.exec();
+    // The engine goes before the state its screens bind to.
+    app.language.reset();
+    app.engine.reset();
+    return code;
 }

@@ -1,0 +1,91 @@
+#include "app_scope.h"
+
+#include "l10n/l10n.h"
+
+namespace {
+QPointer<AppState> g_state;
+}
+
+void AppScope::setState(AppState *state)
+{
+    g_state = state;
+}
+
+AppState *AppScope::state()
+{
+    Q_ASSERT_X(g_state, "AppScope", "the application state is made before any screen");
+    return g_state;
+}
+
+AppScope *AppScope::create(QQmlEngine *engine, QJSEngine *)
+{
+    auto *scope = new AppScope(state());
+    QJSEngine::setObjectOwnership(scope, QJSEngine::CppOwnership);
+    scope->setParent(engine);
+    return scope;
+}
+
+AppScope::AppScope(AppState *state, QObject *parent)
+    : QObject(parent)
+    , _state(state)
+{
+    QObject::connect(_state, &AppState::changed, this, &AppScope::changed);
+}
+
+bool AppScope::hasPlaylist() const
+{
+    return _state->playlist().has_value();
+}
+
+QString AppScope::playlistName() const
+{
+    const auto playlist = _state->playlist();
+    return playlist ? playlist->name : QString();
+}
+
+bool AppScope::isXtream() const
+{
+    const auto playlist = _state->playlist();
+    return playlist && playlist->isXtream();
+}
+
+QString AppScope::languageCode() const
+{
+    const auto language = _state->language();
+    return language ? enumName(*language) : QString();
+}
+
+bool AppScope::rtl() const
+{
+    return l10n::isRtl();
+}
+
+QCoro::QmlTask AppScope::restore()
+{
+    return _state->restore();
+}
+
+namespace {
+QCoro::Task<bool> storeLanguage(QPointer<AppState> state, std::optional<AppLanguage> language)
+{
+    try {
+        co_await state->setLanguage(language);
+        co_return true;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+} // namespace
+
+QCoro::QmlTask AppScope::setLanguage(const QString &code)
+{
+    return storeLanguage(_state, l10n::languageFromCode(code.isEmpty() ? OptString() : OptString(code)));
+}
+
+QString AppScope::fill(const QString &text, const QVariantMap &args) const
+{
+    MessageArgs ordered;
+    for (auto it = args.cbegin(); it != args.cend(); ++it)
+        ordered.append({it.key(), it.value()});
+    return fillPlaceholders(text, ordered);
+}
