@@ -3,7 +3,7 @@
 
 #include "json_util.h"
 #include "models.h"
-#include "secure_store_support.h"
+#include "storage_support.h"
 #include "services/app_storage.h"
 #include "services/chunked_secure_store.h"
 #include "services/keychain_secure_store.h"
@@ -67,8 +67,19 @@ QString reasonName(SecureStoreError::Reason reason)
     return {};
 }
 
+QString readOutcome(const QString &service)
+{
+    try {
+        await(KeychainSecureStore(service, 300ms).read(key));
+        return QStringLiteral("answered");
+    } catch (const SecureStoreError &error) {
+        return reasonName(error.reason());
+    }
+}
+
 // ---- The child process of the bounded-wait tests: opens the storage over the keyring of the
-// session bus it was given and reports what happened as JSON on its standard output.
+// session bus it was given and reports what happened as JSON lines on its standard output. Given
+// a line on its input, it then waits for the keyring to end the stuck request and reports again.
 int runKeyringProbe()
 {
     QTemporaryDir dir;
@@ -90,13 +101,20 @@ int runKeyringProbe()
         report[QStringLiteral("addPlaylist")] = reasonName(error.reason());
         report[QStringLiteral("message")] = QString::fromStdString(error.what());
     }
-    try {
-        await(KeychainSecureStore(service, 300ms).read(key));
-        report[QStringLiteral("read")] = QStringLiteral("answered");
-    } catch (const SecureStoreError &error) {
-        report[QStringLiteral("read")] = reasonName(error.reason());
+    report[QStringLiteral("read")] = readOutcome(service);
+    QTextStream out(stdout);
+    out << QJsonDocument(report).toJson(QJsonDocument::Compact) << Qt::endl;
+
+    QTextStream in(stdin);
+    if (in.readLine().isNull())
+        return 0;
+    // Requests are refused at once while the stuck one runs; once it ends they are tried again.
+    QString outcome;
+    for (int attempt = 0; attempt < 100 && (outcome.isEmpty() || outcome == QLatin1String("timedOut")); ++attempt) {
+        QTest::qWait(100);
+        outcome = readOutcome(service);
     }
-    QTextStream(stdout) << QJsonDocument(report).toJson(QJsonDocument::Compact) << Qt::endl;
+    out << QJsonDocument(QJsonObject{{QStringLiteral("afterRelease"), outcome}}).toJson(QJsonDocument::Compact) << Qt::endl;
     return 0;
 }
 
@@ -130,8 +148,9 @@ private slots:
     void boundedWhenKeyringFails();
 
 private:
-    void requireKeyring();
-    bool _keyringChecked = false;
+    // Why the real keyring cannot be used, or an empty text; asked once.
+    QString keyringProblem();
+    std::optional<QString> _keyringProblem;
 };
 
 void TestSecureStore::chunkedRoundTrip_data()
@@ -280,19 +299,17 @@ void TestSecureStore::readAllReportsUnreadableKeys()
 
 // ---- The real keyring ----
 
-void TestSecureStore::requireKeyring()
+QString TestSecureStore::keyringProblem()
 {
-    if (_keyringChecked)
-        return;
-    const QString problem = secretServiceProblem();
-    if (!problem.isEmpty())
-        QFAIL(qPrintable(problem));
-    _keyringChecked = true;
+    if (!_keyringProblem)
+        _keyringProblem = secretServiceProblem();
+    return *_keyringProblem;
 }
 
 void TestSecureStore::keychainRoundTrip()
 {
-    requireKeyring();
+    if (const QString problem = keyringProblem(); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
     KeychainSecureStore store(testKeychainService());
     const QString pin = QStringLiteral("كلمة ١٢٣٤ pin");
     QCOMPARE(await(store.read(key)), std::nullopt);
@@ -307,7 +324,8 @@ void TestSecureStore::keychainRoundTrip()
 
 void TestSecureStore::largeValueOverRealKeyring()
 {
-    requireKeyring();
+    if (const QString problem = keyringProblem(); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
     const QString service = testKeychainService();
     const QString value = playlistsJson(120);
     QVERIFY(value.toUtf8().size() > 10 * limit);
@@ -395,17 +413,30 @@ void TestSecureStore::boundedWhenKeyringFails()
     env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
     probe.setProcessEnvironment(env);
     probe.start(QCoreApplication::applicationFilePath());
+    const auto stopProbe = qScopeGuard([&] {
+        probe.kill();
+        probe.waitForFinished(5000);
+    });
     // Our event loop must run meanwhile: the silent service lives in this process.
-    QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 60000);
-    QCOMPARE(probe.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.canReadLine() || probe.state() == QProcess::NotRunning, 60000);
 
-    const QJsonObject report = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    const QJsonObject report = QJsonDocument::fromJson(probe.readLine()).object();
     QCOMPARE(report.value(QStringLiteral("unreadable")).toArray().toVariantList(),
              QJsonArray::fromStringList(AppStorage::secureKeys()).toVariantList());
     QCOMPARE(report.value(QStringLiteral("playlists")).toInt(-1), 0);
     QCOMPARE(report.value(QStringLiteral("addPlaylist")).toString(), QStringLiteral("unreadable"));
     QVERIFY(report.value(QStringLiteral("message")).toString().contains(QStringLiteral("\"playlists\" was left unchanged")));
     QCOMPARE(report.value(QStringLiteral("read")).toString(), reason);
+
+    // The keyring goes away: the bus ends the stuck request with an error, and the next request
+    // is really tried again (and fails for want of a keyring), instead of being refused for ever.
+    QDBusConnection::disconnectFromBus(connectionName);
+    probe.write("go\n");
+    probe.closeWriteChannel();
+    QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(probe.exitCode(), 0);
+    const QJsonObject after = QJsonDocument::fromJson(probe.readLine()).object();
+    QCOMPARE(after.value(QStringLiteral("afterRelease")).toString(), QStringLiteral("failed"));
 #endif
 }
 

@@ -3,7 +3,7 @@
 
 #include "json_util.h"
 #include "models.h"
-#include "secure_store_support.h"
+#include "storage_support.h"
 #include "services/app_storage.h"
 #include "services/chunked_secure_store.h"
 #include "services/keychain_secure_store.h"
@@ -767,6 +767,8 @@ void TestStorage::writeRefusedWhileValueStaysUnreadable()
                       {QStringLiteral("login_draft"), QString::fromUtf8(R"({"mode":"m3u"})")},
                       {QStringLiteral("inbox_key"), QStringLiteral("old-key")}};
     state->failingReads.insert(key, 2); // at open and when the write reads it again
+    // An old plain copy is what the program shows meanwhile.
+    setPlain(QStringLiteral("playlists"), playlistsText({m3u(QStringLiteral("Plain"), QStringLiteral("http://plain.test"))}));
     AppStorage &storage = openOver(state);
     const auto stored = state->entries;
 
@@ -791,13 +793,17 @@ void TestStorage::writeRefusedWhileValueStaysUnreadable()
 void TestStorage::unreadableKeyKeepsPlainCopyUntilReadable_data()
 {
     QTest::addColumn<bool>("secureHasValue");
-    QTest::newRow("secure value exists") << true;
-    QTest::newRow("no secure value") << false;
+    QTest::addColumn<bool>("remove"); // remove the playlist shown, else add one
+    QTest::newRow("add, secure value exists") << true << false;
+    QTest::newRow("add, no secure value") << false << false;
+    QTest::newRow("remove, secure value exists") << true << true;
+    QTest::newRow("remove, no secure value") << false << true;
 }
 
 void TestStorage::unreadableKeyKeepsPlainCopyUntilReadable()
 {
     QFETCH(bool, secureHasValue);
+    QFETCH(bool, remove);
     auto state = std::make_shared<MemorySecureStore::State>();
     const PlaylistConfig secure = m3u(QStringLiteral("Secure"), QStringLiteral("http://s.test"));
     const PlaylistConfig plain = m3u(QStringLiteral("Plain"), QStringLiteral("http://p.test"));
@@ -811,8 +817,15 @@ void TestStorage::unreadableKeyKeepsPlainCopyUntilReadable()
     QVERIFY(plainOnDisk(QStringLiteral("playlists")).isValid());
 
     const PlaylistConfig added = m3u(QStringLiteral("Added"), QStringLiteral("http://a.test"));
-    await(storage.addPlaylist(added));
-    const QList<PlaylistConfig> expected{secureHasValue ? secure : plain, added};
+    QList<PlaylistConfig> expected{secureHasValue ? secure : plain};
+    if (remove) {
+        // The plain copy is what was shown: the secure list keeps its own first playlist.
+        await(storage.removePlaylist(0));
+        expected.removeOne(plain);
+    } else {
+        await(storage.addPlaylist(added));
+        expected.append(added);
+    }
     QCOMPARE(storage.playlists(), expected);
     QCOMPARE(state->entries.value(QStringLiteral("playlists")), playlistsText(expected));
     QVERIFY(!plainOnDisk(QStringLiteral("playlists")).isValid());

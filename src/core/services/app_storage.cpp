@@ -124,8 +124,8 @@ const QStringList &AppStorage::secureKeys()
 
 QCoro::Task<std::unique_ptr<AppStorage>> AppStorage::open()
 {
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                QStringLiteral("KAVRIN 4K"), QStringLiteral("KAVRIN 4K"));
+    // Under the organisation and application names the program sets at start.
+    auto settings = std::make_unique<QSettings>();
     auto secureStore = std::make_unique<ChunkedSecureStore>(std::make_unique<KeychainSecureStore>());
     co_return co_await open(std::move(settings), std::move(secureStore));
 }
@@ -291,11 +291,16 @@ QCoro::Task<PlaylistConfig> AppStorage::addPlaylist(PlaylistConfig config)
 
 QCoro::Task<void> AppStorage::removePlaylist(int index)
 {
-    co_await ensureReadable(playlistsKey);
-    QList<PlaylistConfig> list = playlists();
-    if (index < 0 || index >= list.size())
+    const QList<PlaylistConfig> shown = playlists();
+    if (index < 0 || index >= shown.size())
         throw std::out_of_range("no saved playlist at index " + std::to_string(index));
-    list.removeAt(index);
+    co_await ensureReadable(playlistsKey);
+    // Read again, the stored list may differ from the one shown: remove the playlist the caller
+    // meant, wherever it is now (and nothing when the store never held it).
+    QList<PlaylistConfig> list = playlists();
+    const qsizetype at = list == shown ? index : list.indexOf(shown.at(index));
+    if (at >= 0)
+        list.removeAt(at);
     co_await savePlaylists(list);
     co_await setActiveIndex(0);
 }

@@ -1,8 +1,9 @@
 #include "services/keychain_secure_store.h"
 
-#include <QCoroSignal>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include <coroutine>
 #include <memory>
 
 namespace {
@@ -15,6 +16,59 @@ struct DeleteLater {
     void operator()(QKeychain::Job *job) const { job->deleteLater(); }
 };
 using JobPtr = std::unique_ptr<QKeychain::Job, DeleteLater>;
+
+// co_await gives true when the job ended within the time limit, false when the limit came first.
+// The coroutine is always resumed from the event loop, never from inside the job's signal. A job
+// that ends late is deleted then; it cannot be cancelled, as its backend still refers to it.
+class JobEnded {
+public:
+    JobEnded(QKeychain::Job *job, std::chrono::milliseconds limit) : _job(job), _limit(limit) {}
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        _wait->awaiting = awaiting;
+        auto *context = new QObject; // carries the time limit; goes when the job has ended
+        QObject::connect(_job, &QKeychain::Job::finished, context, [wait = _wait, context, job = _job] {
+            wait->ended = true;
+            if (wait->resumed) {
+                --stalledJobs;
+                job->deleteLater();
+            } else {
+                QMetaObject::invokeMethod(context, [wait] { resume(*wait); }, Qt::QueuedConnection);
+            }
+            context->deleteLater();
+        });
+        QTimer::singleShot(_limit, context, [wait = _wait] {
+            if (wait->ended)
+                return;
+            ++stalledJobs;
+            resume(*wait);
+        });
+        _job->start();
+    }
+
+    bool await_resume() const { return _wait->ended; }
+
+private:
+    struct Wait {
+        std::coroutine_handle<> awaiting;
+        bool ended = false;
+        bool resumed = false;
+    };
+    static void resume(Wait &wait)
+    {
+        if (wait.resumed)
+            return;
+        wait.resumed = true;
+        wait.awaiting.resume();
+    }
+
+    QKeychain::Job *_job;
+    std::chrono::milliseconds _limit;
+    std::shared_ptr<Wait> _wait = std::make_shared<Wait>();
+};
 
 SecureStoreError refused(const QKeychain::Job &job, const QString &what)
 {
@@ -40,22 +94,11 @@ QCoro::Task<void> KeychainSecureStore::run(QKeychain::Job *job)
                                               "request (\"%1\" was not tried)").arg(key));
     }
     job->setAutoDelete(false);
-    // Listen before starting, so that an early answer cannot be missed.
-    auto finished = qCoro(job, &QKeychain::Job::finished, _timeout);
-    job->start();
-    if (co_await std::move(finished))
-        co_return;
-
-    // The job cannot be cancelled and its backend still refers to it: let it end on its own.
-    ++stalledJobs;
-    QObject::connect(job, &QKeychain::Job::finished, job, [job] {
-        --stalledJobs;
-        job->deleteLater();
-    });
-    throw SecureStoreError(SecureStoreError::Reason::timedOut,
-                           QStringLiteral("The secure credential store did not answer within %1 ms (\"%2\")")
-                               .arg(_timeout.count())
-                               .arg(key));
+    if (!co_await JobEnded(job, _timeout))
+        throw SecureStoreError(SecureStoreError::Reason::timedOut,
+                               QStringLiteral("The secure credential store did not answer within %1 ms (\"%2\")")
+                                   .arg(_timeout.count())
+                                   .arg(key));
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)

@@ -23,7 +23,8 @@ public:
     QCoro::Task<void> remove(QString key) override;
 
 private:
-    // Starts the job and waits for it at most the time limit; throws on time-out.
+    // Starts the job and waits for it at most the time limit. The caller then owns the ended job;
+    // on time-out this throws and the job is deleted whenever it ends.
     QCoro::Task<void> run(QKeychain::Job *job);
 
     QString _service;

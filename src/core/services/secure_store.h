@@ -18,11 +18,12 @@ public:
         unreadable, // a value that could not be read at start must not be replaced blindly
     };
 
+    using std::runtime_error::runtime_error; // reason failed
     SecureStoreError(Reason reason, const QString &message);
     Reason reason() const { return _reason; }
 
 private:
-    Reason _reason;
+    Reason _reason = Reason::failed;
 };
 
 // What a read of several keys found.

@@ -1,12 +1,15 @@
 #pragma once
-// Secure stores for tests: the real keyring under a service name of its own, and an in-memory
+// Storage for tests: the real keyring under a service name of its own, an in-memory secure
 // store for what the keyring cannot be made to do (the Credential Manager's size limit, a
-// failure at a chosen moment).
+// failure at a chosen moment), and a ready AppStorage for tests of what is built on it.
 
+#include "services/app_storage.h"
+#include "services/chunked_secure_store.h"
 #include "services/keychain_secure_store.h"
 #include "services/secure_store.h"
 #include "test_support.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QUuid>
 
@@ -102,3 +105,28 @@ private:
             --state->writesBeforeCrash;
     }
 };
+
+// The storage of a test folder: settings.ini inside it and the real keyring under a service
+// named after the folder, so that reopening finds what the previous storage saved.
+inline QString testStorageService(const QTemporaryDir &dir)
+{
+    return QStringLiteral("KAVRIN 4K test ")
+        + QString::fromLatin1(QCryptographicHash::hash(dir.path().toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+inline std::unique_ptr<AppStorage> openTestStorage(const QTemporaryDir &dir)
+{
+    return await(AppStorage::open(temporarySettings(dir), std::make_unique<ChunkedSecureStore>(
+                                                              std::make_unique<KeychainSecureStore>(testStorageService(dir)))));
+}
+
+// Forgets everything the storage of `dir` saved.
+inline void clearTestStorage(const QTemporaryDir &dir)
+{
+    auto settings = temporarySettings(dir);
+    settings->clear();
+    settings->sync();
+    ChunkedSecureStore secrets(std::make_unique<KeychainSecureStore>(testStorageService(dir)));
+    for (const QString &key : AppStorage::secureKeys())
+        await(secrets.remove(key));
+}
