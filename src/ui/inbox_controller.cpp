@@ -64,8 +64,10 @@ QCoro::Task<void> InboxController::_open()
     emit changed();
 
     const OptString deviceId = co_await _state->deviceIdentity().displayDeviceId();
-    PlaylistInbox *inbox = self ? _state->inbox() : nullptr;
-    const OptString code = inbox ? co_await inbox->open() : std::nullopt;
+    OptString code;
+    // Not in a conditional expression: g++ 12 destroys a co_await result there too early.
+    if (PlaylistInbox *inbox = self ? _state->inbox() : nullptr)
+        code = co_await inbox->open();
     if (!self || registration != _registration)
         co_return;
 

@@ -77,6 +77,8 @@ private slots:
     void cleanup()
     {
         controller.reset();
+        // Polls already sent finish before the state they report to goes.
+        QTest::qWait(int((fixture->service.answerDelay() + 300ms).count()));
         state.reset();
         fixture.reset();
     }
@@ -122,10 +124,13 @@ private slots:
         QVERIFY(controller->code().isEmpty());
         QCOMPARE(controller->deviceId().isEmpty(), deviceId.isEmpty());
 
+        // The spinner shows first, however quickly the failure follows.
+        QList<bool> registering;
+        connect(controller.get(), &InboxController::changed, this,
+                [&] { registering.append(!controller->failed() && controller->code().isEmpty()); });
         controller->registerDevice();
-        QVERIFY(!controller->failed());
-        QVERIFY(controller->code().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(controller->failed(), patience);
+        QCOMPARE(registering, (QList<bool>{true, false}));
         QVERIFY(fixture->service.fetches() == 0);
     }
 
@@ -241,10 +246,10 @@ private slots:
         QVERIFY(savedNames().isEmpty());
         QVERIFY(!state->source());
 
+        // The registration goes out and is answered; the answer finds no screen.
         show();
         controller.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(fixture->service.registrations() == 3, patience);
-        QTest::qWait(400);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->service.registrations() == 2, patience);
     }
 };
 

@@ -56,7 +56,7 @@ private:
     static QCoro::Task<void> write(MemoryKeyStore *store, QString value)
     {
         if (store->refuse)
-            throw SecureStoreError("refused");
+            throw SecureStoreError(SecureStoreError::Reason::failed, QStringLiteral("refused"));
         ++store->writes;
         store->key = std::move(value);
         co_return;

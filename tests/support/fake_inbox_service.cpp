@@ -234,6 +234,11 @@ void FakeInboxService::setAnswerDelay(std::chrono::milliseconds delay)
     _state->answerDelay = delay;
 }
 
+std::chrono::milliseconds FakeInboxService::answerDelay() const
+{
+    return _state->answerDelay;
+}
+
 int FakeInboxService::registrations() const
 {
     return _state->registrations;

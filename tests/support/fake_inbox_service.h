@@ -42,6 +42,7 @@ public:
     void setCodeLifetime(std::chrono::seconds lifetime);
     // Silence before each inbox answer goes out (a slow service).
     void setAnswerDelay(std::chrono::milliseconds delay);
+    std::chrono::milliseconds answerDelay() const;
 
     // "register" and "fetch" requests answered so far.
     int registrations() const;

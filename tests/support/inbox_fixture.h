@@ -4,9 +4,9 @@
 
 #include "app_state.h"
 #include "fake_inbox_service.h"
-#include "secure_store_support.h"
 #include "services/app_storage.h"
 #include "services/http_client.h"
+#include "storage_support.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -21,18 +21,14 @@ inline QCoro::Task<OptString> fixedMachineId(OptString id)
 
 struct InboxFixture {
     QTemporaryDir dir;
-    QString keychainService = testKeychainService();
     FakeProvider provider;
     FakeInboxService service{provider};
 
     InboxFixture() { provider.listen(); }
+    ~InboxFixture() { clearTestStorage(dir); }
 
     // The storage of this fixture, opened afresh over the same files and keyring entries.
-    std::unique_ptr<AppStorage> openStorage() const
-    {
-        return await(AppStorage::open(temporarySettings(dir),
-                                      std::make_unique<KeychainSecureStore>(keychainService)));
-    }
+    std::unique_ptr<AppStorage> openStorage() const { return openTestStorage(dir); }
 
     // The state as the program makes it, with the fake service's address and a fixed machine.
     std::unique_ptr<AppState> makeState(SourceFactory sources = &PlaylistSource::from,
