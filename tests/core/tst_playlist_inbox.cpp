@@ -112,6 +112,26 @@ private slots:
         QVERIFY(await(state->inbox()->fetch()).isEmpty());
     }
 
+    // The demo's website form reaches the device the same way.
+    void theUploadFormDelivers()
+    {
+        const auto state = fixture->makeState();
+        const OptString code = await(state->inbox()->open());
+        QVERIFY(code);
+        const QString deviceId = await(state->deviceIdentity().displayDeviceId()).value();
+        HttpClient browser(testLimits());
+        const auto post = [&](const QString &typedCode) {
+            const QByteArray form = encodeQuery({{"device_id", deviceId}, {"code", typedCode}, {"type", "m3u"},
+                                                 {"name", "Demo TV"}, {"url", "http://demo.example/l.m3u"}});
+            return await(browser.post(fixture->service.uploadAddress(), form, "application/x-www-form-urlencoded",
+                                      RequestKind::inbox)).status;
+        };
+        QCOMPARE(await(browser.get(fixture->service.uploadAddress(), RequestKind::inbox)).status, 200);
+        QCOMPARE(post(QStringLiteral("12345")), 400);
+        QCOMPARE(post(code->left(3) + ' ' + code->mid(3)), 200);
+        QCOMPARE(await(state->inbox()->fetch()), QList<PlaylistConfig>{m3u("Demo TV", "http://demo.example/l.m3u")});
+    }
+
     // One key per installation: a new code, and a new run over the same storage, keep it.
     void theKeyIsKeptAcrossRegistrationsAndRuns()
     {

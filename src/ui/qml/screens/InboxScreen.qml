@@ -175,6 +175,7 @@ Page {
 
     // A numbered step: the number in an accent circle, the text in bold beside it.
     component Step: RowLayout {
+        id: step
         property int number
         property string text
         spacing: 12
@@ -186,13 +187,13 @@ Page {
             color: Theme.accent
             Label {
                 anchors.centerIn: parent
-                text: parent.parent.number
+                text: step.number
                 color: "white"
                 font.bold: true
             }
         }
         Label {
-            text: parent.text
+            text: step.text
             color: Theme.lightText
             font.pixelSize: 16
             font.bold: true
