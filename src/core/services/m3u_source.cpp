@@ -139,8 +139,9 @@ QStringList M3uSource::headerGuideUrls() const
 QCoro::Task<std::shared_ptr<const M3uCatalogue>> M3uSource::_load()
 {
     const auto keepAlive = weak_from_this().lock();
+    // Copies: QCoro's return_value moves from any non-const lvalue it is given.
     if (_catalogue)
-        co_return _catalogue;
+        co_return std::shared_ptr(_catalogue);
     // A finished load that is still held here has failed (success keeps the catalogue): the
     // failure is not remembered, this caller starts a new load.
     if (!_pendingLoad.isValid() || _pendingLoad.isFinished())
@@ -180,7 +181,7 @@ QCoro::Task<std::shared_ptr<const M3uCatalogue>> M3uSource::_download()
         throw PlaylistException(downloadProblemText(*parsed.problem), std::move(options));
     }
     _catalogue = std::make_shared<const M3uCatalogue>(std::move(parsed.catalogue));
-    co_return _catalogue;
+    co_return std::shared_ptr(_catalogue);
 }
 
 QCoro::Task<std::shared_ptr<const M3uCatalogue>> M3uSource::_readLocal(QString path)
@@ -194,7 +195,7 @@ QCoro::Task<std::shared_ptr<const M3uCatalogue>> M3uSource::_readLocal(QString p
     if (parsed->problem)
         throw PlaylistException(QStringLiteral("This file is not an M3U playlist."));
     _catalogue = std::make_shared<const M3uCatalogue>(std::move(parsed->catalogue));
-    co_return _catalogue;
+    co_return std::shared_ptr(_catalogue);
 }
 
 // ---- Catalogues ----

@@ -41,8 +41,10 @@ private:
         std::vector<std::coroutine_handle<>> waiters;
     };
 
+    // Holds a plain pointer: g++ 12 destroys some temporaries of a co_await expression twice,
+    // which a shared_ptr inside would not survive. The awaiting frame keeps the state alive.
     struct Finished {
-        std::shared_ptr<State> state;
+        State *state;
         bool await_ready() const noexcept { return state->finished; }
         void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
         void await_resume() const noexcept {}
@@ -64,10 +66,11 @@ private:
 
     static QCoro::Task<T> wait(std::shared_ptr<State> state)
     {
-        co_await Finished{state};
+        co_await Finished{state.get()};
         if (state->failure)
             std::rethrow_exception(state->failure);
-        co_return *state->value;
+        // A copy made here: QCoro's return_value moves from any non-const lvalue it is given.
+        co_return T(*state->value);
     }
 
     std::shared_ptr<State> _state;
