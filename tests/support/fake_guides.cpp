@@ -87,18 +87,23 @@ FakeResponse FakeGuides::playerApiAnswer(const QString &action, const FakeReques
     const QString streamId = request.queryValue(QStringLiteral("stream_id"));
     const bool shortGuide = action == QLatin1String("get_short_epg");
     const QMap<QString, QJsonValue> &given = shortGuide ? shortEpg : dataTable;
-    if (const auto answer = given.constFind(streamId); answer != given.cend())
-        return FakeResponse::json(*answer);
-
-    QList<FakeProgramme> programmes = schedules.value(streamId);
-    if (shortGuide) {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const int limit = request.queryValue(QStringLiteral("limit")).toInt();
-        programmes.removeIf([&now](const FakeProgramme &p) { return p.stop <= now; });
-        if (limit > 0)
-            programmes = programmes.mid(0, limit);
+    FakeResponse response;
+    if (const auto answer = given.constFind(streamId); answer != given.cend()) {
+        response = FakeResponse::json(*answer);
+    } else {
+        QList<FakeProgramme> programmes = schedules.value(streamId);
+        if (shortGuide) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            const int limit = request.queryValue(QStringLiteral("limit")).toInt();
+            programmes.removeIf([&now](const FakeProgramme &p) { return p.stop <= now; });
+            if (limit > 0)
+                programmes = programmes.mid(0, limit);
+        }
+        response = FakeResponse::json(shortEpgAnswer(programmes));
     }
-    return FakeResponse::json(shortEpgAnswer(programmes));
+    if (shortGuide)
+        response.delay = shortGuideDelay;
+    return response;
 }
 
 FakeResponse FakeGuides::xmltvAnswer() const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -44,6 +45,7 @@ struct FakeGuides {
     // the next four by the real clock, the data table all of them.
     QMap<QString, QList<FakeProgramme>> schedules;
     std::optional<QByteArray> fullGuide; // /xmltv.php body for a known account; 404 when unset
+    std::chrono::milliseconds shortGuideDelay{0}; // before every short-guide answer
 
     static bool isGuideAction(const QString &action);
     FakeResponse playerApiAnswer(const QString &action, const FakeRequest &request) const;
