@@ -86,21 +86,78 @@ M3uCatalogue catalogueOf(QList<M3uEntry> entries, QStringList guideUrls)
 {
     M3uCatalogue catalogue;
     catalogue.kinds.reserve(entries.size());
+    std::array<QSet<QString>, 3> groups;
+    QList<M3uEpisode> episodes; // in file order
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const ContentType kind = contentKind(entries[i].url);
+        const M3uEntry &entry = entries[i];
+        const ContentType kind = contentKind(entry.url);
         catalogue.kinds.append(kind);
+        if (!groups[size_t(kind)].contains(entry.group)) {
+            groups[size_t(kind)].insert(entry.group);
+            catalogue.categories[size_t(kind)].append({entry.group, entry.group});
+        }
         if (kind != ContentType::series)
             continue;
-        if (std::optional<EpisodeName> episode = parseEpisodeName(entries[i].name)) {
+        if (std::optional<EpisodeName> episode = parseEpisodeName(entry.name)) {
             QString key = seriesKey(episode->title);
-            catalogue.episodes.append({i, std::move(*episode), std::move(key)});
+            episodes.append({i, std::move(*episode), std::move(key)});
         } else {
             catalogue.seriesFilms.append(i);
         }
     }
+    catalogue.series = groupSeries(episodes);
+    for (qsizetype i = 0; i < catalogue.series.size(); ++i)
+        catalogue.seriesIndex.insert(catalogue.series[i].first, i);
     catalogue.entries = std::move(entries);
     catalogue.guideUrls = std::move(guideUrls);
     return catalogue;
+}
+
+QList<MediaItem> catalogueItems(const M3uCatalogue &catalogue, ContentType type)
+{
+    QList<MediaItem> items;
+    if (type != ContentType::series) {
+        items.reserve(std::count(catalogue.kinds.cbegin(), catalogue.kinds.cend(), type));
+        for (qsizetype i = 0; i < catalogue.entries.size(); ++i) {
+            if (catalogue.kinds[i] == type)
+                items.append(m3uItem(catalogue.entries[i], type));
+        }
+        return items;
+    }
+    items.reserve(catalogue.series.size() + catalogue.seriesFilms.size());
+    for (const auto &[key, members] : catalogue.series) {
+        MediaItem show;
+        show.id = key;
+        show.name = members.first().name.title;
+        show.type = ContentType::series;
+        show.categoryId = catalogue.entries[members.first().entry].group;
+        for (const M3uEpisode &member : members) {
+            if (const OptString &logo = catalogue.entries[member.entry].logo) {
+                show.image = logo;
+                break;
+            }
+        }
+        items.append(show);
+    }
+    // Listed with the series but played at once, as films.
+    for (const qsizetype i : catalogue.seriesFilms)
+        items.append(m3uItem(catalogue.entries[i], ContentType::movie));
+    return items;
+}
+
+SeriesGroups groupSeries(const QList<M3uEpisode> &episodes)
+{
+    SeriesGroups groups;
+    QHash<QString, qsizetype> positions;
+    for (const M3uEpisode &episode : episodes) {
+        auto slot = positions.constFind(episode.seriesKey);
+        if (slot == positions.cend()) {
+            slot = positions.insert(episode.seriesKey, groups.size());
+            groups.append({episode.seriesKey, {}});
+        }
+        groups[*slot].second.append(episode);
+    }
+    return groups;
 }
 
 MediaItem m3uItem(const M3uEntry &entry, ContentType type)
@@ -209,68 +266,16 @@ QCoro::Task<std::optional<AccountInfo>> M3uSource::login()
 QCoro::Task<QList<Category>> M3uSource::categories(ContentType type)
 {
     const std::shared_ptr<const M3uCatalogue> catalogue = co_await _load();
-    QList<Category> result;
-    QSet<QString> seen;
-    for (qsizetype i = 0; i < catalogue->entries.size(); ++i) {
-        const QString &group = catalogue->entries[i].group;
-        if (catalogue->kinds[i] == type && !seen.contains(group)) {
-            seen.insert(group);
-            result.append({group, group});
-        }
-    }
-    co_return result;
+    co_return catalogue->categoriesOf(type);
 }
 
 QCoro::Task<QList<MediaItem>> M3uSource::items(ContentType type)
 {
     const std::shared_ptr<const M3uCatalogue> catalogue = co_await _load();
-    if (type == ContentType::series)
-        co_return _seriesItems(*catalogue);
-    QList<MediaItem> result;
-    for (qsizetype i = 0; i < catalogue->entries.size(); ++i) {
-        if (catalogue->kinds[i] == type)
-            result.append(m3uItem(catalogue->entries[i], type));
-    }
-    co_return result;
-}
-
-M3uSource::SeriesGroups M3uSource::_groupSeries(const M3uCatalogue &catalogue)
-{
-    SeriesGroups groups;
-    QHash<QString, qsizetype> positions;
-    for (const M3uEpisode &episode : catalogue.episodes) {
-        auto slot = positions.constFind(episode.seriesKey);
-        if (slot == positions.cend()) {
-            slot = positions.insert(episode.seriesKey, groups.size());
-            groups.append({episode.seriesKey, {}});
-        }
-        groups[*slot].second.append(episode);
-    }
-    return groups;
-}
-
-QList<MediaItem> M3uSource::_seriesItems(const M3uCatalogue &catalogue) const
-{
-    QList<MediaItem> result;
-    for (const auto &[key, members] : _groupSeries(catalogue)) {
-        const M3uEntry &first = catalogue.entries[members.first().entry];
-        MediaItem series;
-        series.id = key;
-        series.name = members.first().name.title;
-        series.type = ContentType::series;
-        series.categoryId = first.group;
-        for (const M3uEpisode &member : members) {
-            if (const OptString &logo = catalogue.entries[member.entry].logo) {
-                series.image = logo;
-                break;
-            }
-        }
-        result.append(series);
-    }
-    // Listed with the series but played at once, as films.
-    for (const qsizetype i : catalogue.seriesFilms)
-        result.append(m3uItem(catalogue.entries[i], ContentType::movie));
-    return result;
+    // The worker holds the catalogue as long as it reads it.
+    co_return co_await QtConcurrent::run(
+        [](std::shared_ptr<const M3uCatalogue> kept, ContentType wanted) { return catalogueItems(*kept, wanted); },
+        catalogue, type);
 }
 
 QCoro::Task<SeriesDetails> M3uSource::seriesDetails(MediaItem series)
@@ -278,9 +283,9 @@ QCoro::Task<SeriesDetails> M3uSource::seriesDetails(MediaItem series)
     const std::shared_ptr<const M3uCatalogue> catalogue = co_await _load();
     SeriesDetails details;
     details.cover = series.image;
-    for (const M3uEpisode &member : catalogue->episodes) {
-        if (member.seriesKey != series.id)
-            continue;
+    const qsizetype position = catalogue->seriesIndex.value(series.id, -1);
+    const QList<M3uEpisode> members = position < 0 ? QList<M3uEpisode>() : catalogue->series[position].second;
+    for (const M3uEpisode &member : members) {
         const M3uEntry &entry = catalogue->entries[member.entry];
         details.seasons[member.name.season].append(Episode{
             .id = entry.url,

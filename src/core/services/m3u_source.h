@@ -11,27 +11,42 @@
 
 #include <QHash>
 
+#include <array>
+
 // Live, film or series, from the path of the link alone: "/movie/" makes a film, else
 // "/series/" a series episode, else a live channel (also when the link does not parse).
 ContentType contentKind(const QString &url);
 
-// A series-kind entry named as an episode.
+// A series link named as an episode.
 struct M3uEpisode {
     qsizetype entry = 0; // index into the entries
     EpisodeName name;
     QString seriesKey;
 };
 
-// What the background worker makes of a playlist: the parse and what every catalogue request
-// needs from each entry, so that no request parses names again.
+// The episodes of each series, keyed by series key, in order of first appearance.
+using SeriesGroups = QList<std::pair<QString, QList<M3uEpisode>>>;
+SeriesGroups groupSeries(const QList<M3uEpisode> &episodes);
+
+// What the background worker makes of a playlist once: the parse, the kind of every entry,
+// the categories and the series with their episodes, so that no request of the screens reads
+// names again. Entries never change, so neither does any of it.
 struct M3uCatalogue {
     QList<M3uEntry> entries;
     QStringList guideUrls;
-    QList<ContentType> kinds;      // one per entry
-    QList<M3uEpisode> episodes;    // in file order
-    QList<qsizetype> seriesFilms;  // series-kind entries not named as episodes, in file order
+    QList<ContentType> kinds;                  // one per entry
+    std::array<QList<Category>, 3> categories; // by ContentType
+    SeriesGroups series;
+    QHash<QString, qsizetype> seriesIndex; // series key -> its position in `series`
+    QList<qsizetype> seriesFilms;          // series links named as no episode, in file order
+
+    const QList<Category> &categoriesOf(ContentType type) const { return categories[size_t(type)]; }
 };
 M3uCatalogue catalogueOf(QList<M3uEntry> entries, QStringList guideUrls);
+
+// The catalogue items of `type`, made anew: a series item per series, then the series links
+// that name no episode as films. Hundreds of thousands for big playlists, so made on the worker.
+QList<MediaItem> catalogueItems(const M3uCatalogue &catalogue, ContentType type);
 
 // An entry as a catalogue item of `type`; catch-up only for live channels.
 MediaItem m3uItem(const M3uEntry &entry, ContentType type);
@@ -61,14 +76,10 @@ public:
     // The playlist, loaded once; every caller during a load shares it, and a failed load is
     // tried again by the next caller.
     QCoro::Task<std::shared_ptr<const M3uCatalogue>> _load();
-    // The episodes of each series, keyed by series key, in order of first appearance.
-    using SeriesGroups = QList<std::pair<QString, QList<M3uEpisode>>>;
-    static SeriesGroups _groupSeries(const M3uCatalogue &catalogue);
 
 private:
     QCoro::Task<std::shared_ptr<const M3uCatalogue>> _download();
     QCoro::Task<std::shared_ptr<const M3uCatalogue>> _readLocal(QString path);
-    QList<MediaItem> _seriesItems(const M3uCatalogue &catalogue) const;
 
     QCoro::Task<epg::GuideMap> _loadGuide();
     QCoro::Task<epg::GuideMap> _guideMap();
