@@ -24,7 +24,6 @@ QList<M3uEntry> parseM3uUtf8(QByteArrayView utf8);
 QStringList parseM3uGuideUrls(const QString &text);
 QStringList parseM3uGuideUrlsUtf8(QByteArrayView utf8);
 
-
 namespace m3u_detail {
 
 // Attribute names lower-cased, in order of first appearance; a repeated name takes its last value.
