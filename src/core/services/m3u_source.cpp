@@ -369,11 +369,16 @@ QCoro::Task<epg::GuideMap> M3uSource::_loadGuide()
 {
     const auto keepAlive = weak_from_this().lock();
     const std::shared_ptr<const M3uCatalogue> catalogue = co_await _load();
-    QList<M3uEntry> live;
-    for (qsizetype i = 0; i < catalogue->entries.size(); ++i) {
-        if (catalogue->kinds[i] == ContentType::live)
-            live.append(catalogue->entries[i]);
-    }
+    const QList<M3uEntry> live = co_await QtConcurrent::run(
+        [](std::shared_ptr<const M3uCatalogue> kept) {
+            QList<M3uEntry> entries;
+            for (qsizetype i = 0; i < kept->entries.size(); ++i) {
+                if (kept->kinds[i] == ContentType::live)
+                    entries.append(kept->entries[i]);
+            }
+            return entries;
+        },
+        catalogue);
     epg::GuideMap result;
     if (live.isEmpty())
         co_return result;
