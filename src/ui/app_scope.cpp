@@ -1,6 +1,8 @@
 #include "app_scope.h"
 
+#include "account_text.h"
 #include "l10n/l10n.h"
+#include "parental_pin.h"
 
 namespace {
 QPointer<AppState> g_state;
@@ -58,6 +60,36 @@ QString AppScope::languageCode() const
 bool AppScope::rtl() const
 {
     return l10n::isRtl();
+}
+
+bool AppScope::hasAccount() const
+{
+    return _state->account().has_value();
+}
+
+bool AppScope::accountStatusOk() const
+{
+    return account_text::statusOk(_state->account());
+}
+
+QString AppScope::accountExpiresOn() const
+{
+    return account_text::expiryDayMonthYear(_state->account());
+}
+
+bool AppScope::inboxAvailable() const
+{
+    return _state->inbox() != nullptr;
+}
+
+void AppScope::reload()
+{
+    _state->reload();
+}
+
+bool AppScope::checkParentalPin(const QString &typed) const
+{
+    return parental_pin::matches(typed, _state->storage().parentalPin());
 }
 
 QCoro::QmlTask AppScope::restore()
