@@ -1,5 +1,7 @@
 #include "services/playlist_source.h"
 
+#include "services/xtream_source.h"
+
 #include <stdexcept>
 
 QString fillPlaceholders(QString text, const MessageArgs &args)
@@ -29,7 +31,9 @@ QString PlaylistException::message() const
 
 std::shared_ptr<PlaylistSource> PlaylistSource::from(const PlaylistConfig &config)
 {
-    Q_UNUSED(config);
-    // The M3U and Xtream Codes sources are not part of this build yet.
+    // A server alone decides: a config with a server and an M3U link is an Xtream account.
+    if (config.server)
+        return std::make_shared<XtreamSource>(config, std::make_shared<HttpClient>());
+    // The M3U source is not part of this build yet.
     throw std::logic_error("no playlist source is available for this playlist");
 }

@@ -1,5 +1,7 @@
 #include "services/xtream_link.h"
 
+#include "services/playlist_url.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
@@ -10,6 +12,17 @@ QString joinLinkLines(const QString &text)
     joined.remove(QLatin1Char('\r'));
     joined.remove(QLatin1Char('\n'));
     return joined.trimmed();
+}
+
+static int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 OptString decodeUriComponent(const QString &text)
@@ -24,12 +37,15 @@ OptString decodeUriComponent(const QString &text)
             bytes.append(raw[i]);
             continue;
         }
-        if (i + 2 >= raw.size() || !isxdigit(uchar(raw[i + 1])) || !isxdigit(uchar(raw[i + 2])))
+        const int high = i + 2 < raw.size() ? hexValue(raw[i + 1]) : -1;
+        const int low = i + 2 < raw.size() ? hexValue(raw[i + 2]) : -1;
+        if (high < 0 || low < 0)
             return std::nullopt;
-        bytes.append(char(QByteArray(raw.constData() + i + 1, 2).toInt(nullptr, 16)));
+        bytes.append(char(high * 16 + low));
         i += 2;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // An escaped byte order mark is part of the value: keep it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString decoded = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -40,11 +56,12 @@ std::optional<XtreamLinkDetails> parseXtreamLink(const QString &text)
 {
     static const QRegularExpression getPhp(QStringLiteral("/get\\.php\\?"),
                                            QRegularExpression::CaseInsensitiveOption);
+    // "[^…]" is ECMAScript's ".", which stops at line and paragraph separators too.
     static const QRegularExpression username(
-        QStringLiteral("[?&]username=(.*?)(?=&(?:password|type|output)=|\\z)"),
+        QStringLiteral("[?&]username=([^\\n\\r\\x{2028}\\x{2029}]*?)(?=&(?:password|type|output)=|\\z)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression password(
-        QStringLiteral("[?&]password=(.*?)(?=&(?:username|type|output)=|\\z)"),
+        QStringLiteral("[?&]password=([^\\n\\r\\x{2028}\\x{2029}]*?)(?=&(?:username|type|output)=|\\z)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression strayPercent(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
 
@@ -60,8 +77,7 @@ std::optional<XtreamLinkDetails> parseXtreamLink(const QString &text)
     QString server = link.left(getPhpMatch.capturedStart());
     if (!server.contains(QLatin1String("://")))
         server.prepend(QLatin1String("http://"));
-    const QUrl serverUrl(server, QUrl::StrictMode);
-    if (!serverUrl.isValid() || serverUrl.host().isEmpty())
+    if (!parseLinkWithHost(server))
         return std::nullopt;
 
     XtreamLinkDetails details;

@@ -1,0 +1,48 @@
+#pragma once
+// The stable identifier this device registers under at the inbox service: a hash of the
+// machine's own identifier, so the identifier itself never leaves the machine.
+
+#include "build_config.h"
+#include "models.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+
+class DeviceIdentity {
+public:
+    // Gives the machine's identifier, or nothing when it cannot be read.
+    using MachineIdReader = std::function<QCoro::Task<OptString>()>;
+
+    explicit DeviceIdentity(MachineIdReader machineId = &DeviceIdentity::nativeDeviceId,
+                            QString prefix = QStringLiteral(KAVRIN_DEVICE_PREFIX));
+
+    // SHA-256 of the prefix followed by the machine identifier, 64 lower-case hex digits. Kept once
+    // obtained; when there is none, the next call reads the machine again.
+    QCoro::Task<OptString> deviceHash();
+    // formatDeviceId of deviceHash.
+    QCoro::Task<OptString> displayDeviceId();
+
+    // "AB:CD:EF:01:23:45": the first twelve hex digits, upper case, in pairs.
+    static QString formatDeviceId(const QString &hash);
+
+    // The platform's machine identifier: the Windows machine GUID, elsewhere the machine-id file.
+    static QCoro::Task<OptString> nativeDeviceId();
+
+    // Asks the registry tool for the machine GUID; nothing when the tool cannot run, does not
+    // finish in time, exits with an error or prints no GUID.
+    static QCoro::Task<OptString> windowsMachineGuid(QString regProgram = QStringLiteral("reg"),
+                                                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The GUID of the MachineGuid line of the tool's output, lower case.
+    static OptString parseMachineGuid(const QString &output);
+
+    // The first of the files holding a well-formed machine id (32 hex digits), lower case.
+    static OptString machineIdFile(const QStringList &paths = {QStringLiteral("/etc/machine-id"),
+                                                               QStringLiteral("/var/lib/dbus/machine-id")});
+
+private:
+    MachineIdReader _machineId;
+    QString _prefix;
+    OptString _hash;
+};
