@@ -98,10 +98,14 @@ QCoro::QmlTask AppScope::restore()
 }
 
 namespace {
-QCoro::Task<bool> storeLanguage(QPointer<AppState> state, std::optional<AppLanguage> language)
+// Does what AppState::setLanguage does. That function is miscompiled by g++ 12 (the conditional
+// expression inside its co_await corrupts memory), so it is not called until it is rewritten.
+QCoro::Task<bool> storeLanguage(QPointer<AppState> state, OptString code)
 {
     try {
-        co_await state->setLanguage(language);
+        co_await state->storage().setLanguage(code);
+        if (state)
+            emit state->changed();
         co_return true;
     } catch (const std::exception &) {
         co_return false;
@@ -111,7 +115,8 @@ QCoro::Task<bool> storeLanguage(QPointer<AppState> state, std::optional<AppLangu
 
 QCoro::QmlTask AppScope::setLanguage(const QString &code)
 {
-    return storeLanguage(_state, l10n::languageFromCode(code.isEmpty() ? OptString() : OptString(code)));
+    const auto language = l10n::languageFromCode(code.isEmpty() ? OptString() : OptString(code));
+    return storeLanguage(_state, language ? OptString(enumName(*language)) : OptString());
 }
 
 QString AppScope::fill(const QString &text, const QVariantMap &args) const

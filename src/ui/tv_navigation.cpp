@@ -289,6 +289,8 @@ std::optional<qsizetype> TvNavigation::nearestInDirection(const QRectF &from, co
     std::optional<Rank> best;
     std::optional<qsizetype> bestIndex;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (candidates[i].isEmpty())
+            continue;
         const QRectF r = towardsDown(candidates[i], direction);
         // Only what lies past the origin's far edge counts (a little overlap is allowed).
         if (r.center().y() < origin.bottom() - 1 || r.bottom() <= origin.bottom())

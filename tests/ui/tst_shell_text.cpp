@@ -88,7 +88,7 @@ private slots:
     void expiryDates()
     {
         // Late in the day in UTC+10: the local date is the next day, and both forms show it.
-        const QDateTime instant(QDate(2026, 3, 8), QTime(22, 30), QTimeZone::UTC);
+        const QDateTime instant(QDate(2026, 3, 8), QTime(22, 30), Qt::UTC);
         qputenv("TZ", "Australia/Sydney");
         tzset();
         const auto info = std::optional(account(u"Active"_s, instant));

@@ -29,7 +29,7 @@ public slots:
         if (!problem.isEmpty())
             qFatal("%s", qPrintable(problem));
         engine->addImportPath(QStringLiteral("qrc:/"));
-        _harness = std::make_unique<UiHarness>(_dir, testKeychainService());
+        _harness = std::make_unique<UiHarness>(_dir);
         AppScope::setState(_harness->state());
         _language = std::make_unique<UiLanguage>(engine, _harness->state());
         qmlRegisterSingletonInstance("KavrinTest", 1, 0, "Harness", _harness.get());
@@ -38,7 +38,7 @@ public slots:
     void cleanupTestCase()
     {
         _harness->captureLinks(false);
-        _harness->removeSecrets();
+        _harness->clearStorage();
         _language.reset();
     }
 

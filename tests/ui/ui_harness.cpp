@@ -1,9 +1,7 @@
 #include "ui_harness.h"
 
 #include "scripted_source.h"
-#include "services/chunked_secure_store.h"
-#include "services/keychain_secure_store.h"
-#include "test_support.h"
+#include "storage_support.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -55,8 +53,9 @@ QCoro::Task<bool> clearState(AppState *state)
     while (!state->storage().playlists().isEmpty())
         co_await state->logout();
     co_await state->storage().setParentalPin(std::nullopt);
-    co_await state->setLanguage(std::nullopt);
+    co_await state->storage().setLanguage(std::nullopt); // see AppScope::setLanguage
     co_await state->storage().setSubtitleSize(SubtitleSize::medium);
+    emit state->changed();
     co_return true;
 }
 
@@ -65,7 +64,8 @@ QCoro::Task<bool> connectPlaylist(AppState *state, PlaylistConfig config)
     try {
         co_await state->connect(config);
         co_return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qWarning("addPlaylist: %s", error.what());
         co_return false;
     }
 }
@@ -84,13 +84,11 @@ QCoro::Task<bool> storePin(AppState *state, OptString pin)
 
 } // namespace
 
-UiHarness::UiHarness(const QTemporaryDir &settingsDir, QString keychainService, QObject *parent)
+UiHarness::UiHarness(const QTemporaryDir &dir, QObject *parent)
     : QObject(parent)
-    , _keychainService(std::move(keychainService))
+    , _dir(dir)
 {
-    auto storage = await(AppStorage::open(
-        temporarySettings(settingsDir),
-        std::make_unique<ChunkedSecureStore>(std::make_unique<KeychainSecureStore>(_keychainService))));
+    auto storage = openTestStorage(dir);
     SourceFactory factory = [this](const PlaylistConfig &config) -> std::shared_ptr<PlaylistSource> {
         ++_sourcesMade;
         emit changed();
@@ -126,9 +124,8 @@ QCoro::QmlTask UiHarness::reset()
 
 QCoro::QmlTask UiHarness::addPlaylist(const QString &name, const QString &kind, const QVariant &account)
 {
-    static const QTemporaryDir files;
     _logins.insert(name, account);
-    return connectPlaylist(_state.get(), configFor(name, kind, files));
+    return connectPlaylist(_state.get(), configFor(name, kind, _dir));
 }
 
 void UiHarness::setLogin(const QString &name, const QVariant &account)
@@ -222,13 +219,7 @@ bool UiHarness::saveScreenshot(QQuickItem *item, const QString &name) const
     return item->window()->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-void UiHarness::removeSecrets()
+void UiHarness::clearStorage()
 {
-    ChunkedSecureStore store(std::make_unique<KeychainSecureStore>(_keychainService));
-    for (const QString &key : AppStorage::secureKeys()) {
-        try {
-            await(store.remove(key));
-        } catch (const std::exception &) {
-        }
-    }
+    clearTestStorage(_dir);
 }

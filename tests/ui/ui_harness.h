@@ -18,8 +18,8 @@ class UiHarness : public QObject {
     Q_PROPERTY(QStringList openedLinks READ openedLinks NOTIFY changed)
 
 public:
-    // Opens the storage over `settingsDir` and the keyring under `keychainService`.
-    UiHarness(const QTemporaryDir &settingsDir, QString keychainService, QObject *parent = nullptr);
+    // Opens the test storage of `dir` (settings file inside it, keyring service named after it).
+    explicit UiHarness(const QTemporaryDir &dir, QObject *parent = nullptr);
     ~UiHarness() override;
 
     AppState *state() const { return _state.get(); }
@@ -51,8 +51,8 @@ public:
     // Saves what the window shows as <build>/tests/screenshots/<name>.png.
     Q_INVOKABLE bool saveScreenshot(QQuickItem *item, const QString &name) const;
 
-    // Removes everything the tests left in the keyring.
-    void removeSecrets();
+    // Removes everything the tests stored.
+    void clearStorage();
 
 public slots:
     void openLink(const QUrl &url);
@@ -63,7 +63,7 @@ signals:
 private:
     std::optional<AccountInfo> login(const QString &name) const;
 
-    QString _keychainService;
+    const QTemporaryDir &_dir;
     std::unique_ptr<AppState> _state;
     QMap<QString, QVariant> _logins;
     int _sourcesMade = 0;

@@ -5,7 +5,8 @@ import Kavrin
 
 // Everything the window shows: the navigation stack (first the splash screen) and the shared
 // snack bar. Escape or Back closes the top page. Screens open others by file name:
-// page.StackView.view.push("screens/LiveScreen.qml"), resolved against this file.
+// page.StackView.view.push("LiveScreen.qml") from a file in screens/ (a relative name is
+// resolved against the calling file).
 Item {
     id: root
 

@@ -66,7 +66,7 @@ Page {
                 objectName: "settingsButton"
                 iconName: "settings"
                 tip: qsTr("Settings")
-                onClicked: home.open("screens/SettingsScreen.qml")
+                onClicked: home.open("SettingsScreen.qml")
             }
         }
 
@@ -101,7 +101,7 @@ Page {
                 y: 0
                 width: tiles.liveWidth
                 height: tiles.liveHeight
-                onTapped: home.open("screens/LiveScreen.qml")
+                onTapped: home.open("LiveScreen.qml")
             }
             HomeTile {
                 objectName: "moviesTile"
@@ -113,7 +113,7 @@ Page {
                 y: home.landscape ? 0 : tiles.liveHeight + tiles.gap
                 width: tiles.otherWidth
                 height: tiles.otherHeight
-                onTapped: home.open("screens/MediaGridScreen.qml", { contentType: "movie" })
+                onTapped: home.open("MediaGridScreen.qml", { contentType: "movie" })
             }
             HomeTile {
                 objectName: "seriesTile"
@@ -125,7 +125,7 @@ Page {
                 y: home.landscape ? tiles.otherHeight + tiles.gap : tiles.liveHeight + tiles.gap
                 width: tiles.otherWidth
                 height: tiles.otherHeight
-                onTapped: home.open("screens/MediaGridScreen.qml", { contentType: "series" })
+                onTapped: home.open("MediaGridScreen.qml", { contentType: "series" })
             }
         }
 
@@ -138,7 +138,7 @@ Page {
                 Layout.preferredWidth: 1
                 text: qsTr("Favorites")
                 iconName: "heart"
-                onTapped: home.open("screens/FavoritesScreen.qml")
+                onTapped: home.open("FavoritesScreen.qml")
             }
             SmallTile {
                 objectName: "playlistsTile"
@@ -146,7 +146,7 @@ Page {
                 Layout.preferredWidth: 1
                 text: qsTr("Playlists")
                 iconName: "playlist"
-                onTapped: home.open("screens/SettingsScreen.qml")
+                onTapped: home.open("SettingsScreen.qml")
             }
             SmallTile {
                 objectName: "websiteTile"

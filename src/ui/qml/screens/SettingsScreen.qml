@@ -14,7 +14,10 @@ Page {
         onBackRequested: page.StackView.view.pop()
     }
 
-    SettingsController { id: settings }
+    SettingsController {
+        id: settings
+        objectName: "settingsController"
+    }
 
     function open(screen, properties) {
         page.StackView.view.push(screen, properties || {})
@@ -48,7 +51,7 @@ Page {
             if (failure !== "")
                 SnackBar.show(failure)
             else
-                page.StackView.view.replace(null, "screens/SplashScreen.qml")
+                page.StackView.view.replace(null, "SplashScreen.qml")
         })
     }
 
@@ -75,20 +78,21 @@ Page {
             Repeater {
                 model: settings.playlists
                 delegate: SettingsCard {
+                    id: card
                     required property int index
                     required property string name
                     required property string kind
                     required property bool active
                     Layout.fillWidth: true
                     ListRow {
-                        objectName: "playlistRow" + parent.index
-                        radio: parent.active ? "on" : "off"
-                        title: parent.name
-                        subtitle: page.kindText(parent.kind)
+                        objectName: "playlistRow" + card.index
+                        radio: card.active ? "on" : "off"
+                        title: card.name
+                        subtitle: page.kindText(card.kind)
                         onTapped: {
-                            if (parent.active)
+                            if (card.active)
                                 return
-                            settings.switchTo(parent.index).then(function (failure) {
+                            settings.switchTo(card.index).then(function (failure) {
                                 if (failure !== "")
                                     SnackBar.show(failure)
                             })
@@ -102,7 +106,7 @@ Page {
                     objectName: "addPlaylistRow"
                     iconName: "add"
                     title: qsTr("Add playlist")
-                    onTapped: page.open("screens/AddPlaylistScreen.qml", { addAnother: true })
+                    onTapped: page.open("AddPlaylistScreen.qml", { addAnother: true })
                 }
             }
             SettingsCard {
@@ -112,7 +116,7 @@ Page {
                     objectName: "inboxRow"
                     iconName: "qr_code"
                     title: qsTr("Add from website")
-                    onTapped: page.open("screens/InboxScreen.qml")
+                    onTapped: page.open("InboxScreen.qml")
                 }
             }
 
@@ -225,13 +229,13 @@ Page {
                     objectName: "privacyRow"
                     iconName: "document"
                     title: qsTr("Privacy policy")
-                    onTapped: page.open("screens/LegalScreen.qml", { doc: "privacy" })
+                    onTapped: page.open("LegalScreen.qml", { doc: "privacy" })
                 }
                 ListRow {
                     objectName: "termsRow"
                     iconName: "document"
                     title: qsTr("Terms of use")
-                    onTapped: page.open("screens/LegalScreen.qml", { doc: "terms" })
+                    onTapped: page.open("LegalScreen.qml", { doc: "terms" })
                 }
             }
 

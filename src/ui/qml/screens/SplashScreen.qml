@@ -32,7 +32,7 @@ Page {
         if (!restoreDone || !delayDone || !splash.StackView.view)
             return
         finished(restored)
-        splash.StackView.view.replace(null, restored ? "screens/HomeScreen.qml" : "screens/AddPlaylistScreen.qml",
+        splash.StackView.view.replace(null, restored ? "HomeScreen.qml" : "AddPlaylistScreen.qml",
                                       restored ? {} : { addAnother: false })
     }
 

@@ -11,7 +11,8 @@ QtObject {
     // with something typed, shows "Wrong PIN".
     function askParentalPin(context) {
         return new Promise(function (resolve) {
-            const dialog = pinDialog.createObject(context, { parent: context })
+            // Made by file name: a type reference would make this singleton depend on itself.
+            const dialog = Qt.createComponent("ParentalPinDialog.qml").createObject(context, { parent: context })
             dialog.finished.connect(function (unlocked, typed) {
                 if (!unlocked && typed.length > 0)
                     SnackBar.show(qsTr("Wrong PIN"))
@@ -27,6 +28,4 @@ QtObject {
         if (!Website.open() && context)
             SnackBar.show(AppScope.fill(qsTr("Open {address} in a web browser."), { address: Website.host }))
     }
-
-    property Component pinDialog: Component { ParentalPinDialog {} }
 }

@@ -62,6 +62,7 @@ TvTap {
                 color: Theme.lightText
                 font.pixelSize: row.titleSize
                 font.bold: row.titleBold || row.radio === "on"
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -71,6 +72,7 @@ TvTap {
                 text: row.subtitle
                 color: Theme.mutedText
                 font.pixelSize: 13
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

@@ -7,7 +7,6 @@ import Kavrin
 TvTap {
     id: tile
 
-    property string text
     property string iconName
 
     implicitHeight: 56
