@@ -197,11 +197,11 @@ void TvNavigation::setKeyboardHighlight(bool keyboard)
         emit focusVisibleChanged();
 }
 
-bool TvNavigation::handleUnhandledKey(QQuickItem *root, QKeyEvent *key)
+bool TvNavigation::handleUnhandledKey(QQuickItem *boundary, QKeyEvent *key)
 {
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    QQuickItem *focused = root->window()->activeFocusItem();
+    QQuickItem *focused = boundary->window()->activeFocusItem();
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -218,7 +218,7 @@ bool TvNavigation::handleUnhandledKey(QQuickItem *root, QKeyEvent *key)
         return true;
     }
     default:
-        return moveFocus(focused ? focused : root, key->key());
+        return moveFocus(focused ? focused : boundary, key->key());
     }
 }
 
@@ -234,8 +234,12 @@ bool TvNavigation::eventFilter(QObject *watched, QEvent *event)
             setKeyboardHighlight(true);
             break;
         }
+        // Keys go up from the focused item until one accepts them. Reaching the window's root
+        // item, or a popup (which takes every key it is given), means no item handled this one.
         auto *item = qobject_cast<QQuickItem *>(watched);
-        if (item && item->window() && item == item->window()->contentItem() && handleUnhandledKey(item, key))
+        if (item && item->window()
+            && (item == item->window()->contentItem() || item->inherits("QQuickPopupItem"))
+            && handleUnhandledKey(item, key))
             return true;
         break;
     }

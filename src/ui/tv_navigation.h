@@ -70,8 +70,8 @@ private:
     explicit TvNavigation(QObject *parent = nullptr);
     void setActive(bool active);
     void setKeyboardHighlight(bool keyboard);
-    // Keys that went up to the window's root item were handled by no item on the way.
-    bool handleUnhandledKey(QQuickItem *root, QKeyEvent *key);
+    // A key that went up to `boundary` (the window's root item or a popup) unhandled.
+    bool handleUnhandledKey(QQuickItem *boundary, QKeyEvent *key);
 
     bool _installed = false;
     bool _active = false;

@@ -46,12 +46,18 @@ TestCase {
         return value
     }
 
-    // Starts the application root and waits until the splash screen has led on.
-    function startApp(expectedScreen) {
+    // Starts the application root (it begins with the splash screen).
+    function createApp() {
         // A test case itself is never shown: the app goes beside it, into the window.
         app = createTemporaryObject(appComponent, testCase.parent)
         verify(app)
         app.forceActiveFocus()
+        return app
+    }
+
+    // Starts the application root and waits until the splash screen has led on.
+    function startApp(expectedScreen) {
+        createApp()
         tryVerify(function () { return screen && screen.objectName === expectedScreen }, 5000, "screen " + (screen ? screen.objectName : "none"))
         tryVerify(function () { return !stack.busy }, 2000)
         return app
@@ -83,6 +89,10 @@ TestCase {
     function snackText() {
         const bar = findChild(app, "snackBar")
         return bar && bar.open ? bar.text : ""
+    }
+
+    function waitForSnack(text) {
+        tryVerify(function () { return snackText() === text }, 3000, "notice: " + snackText())
     }
 
     function screenshot(name) {

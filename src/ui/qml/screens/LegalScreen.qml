@@ -74,8 +74,11 @@ Page {
                 anchors.right: parent.right
                 anchors.leftMargin: parent.kind === "bullet" ? 8 : 0
                 y: above
-                text: parent.kind === "bullet" ? "•  " + parent.text : parent.text
+                // A line that opens with a Latin word ("KAVRIN 4K ...") still reads right to left
+                // in an Arabic document.
+                text: (AppScope.rtl ? "\u200F" : "") + (parent.kind === "bullet" ? "•  " + parent.text : parent.text)
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 color: parent.kind === "heading" ? Theme.lightText : Qt.rgba(0.957, 0.961, 0.98, 0.86)
                 font.pixelSize: parent.kind === "heading" ? 17 : 15

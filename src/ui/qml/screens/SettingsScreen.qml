@@ -131,7 +131,11 @@ Page {
                     label: qsTr("Expires")
                     value: settings.accountExpiry !== "" ? settings.accountExpiry : qsTr("Unlimited")
                 }
-                InfoRow { label: qsTr("Connections"); value: settings.connections }
+                InfoRow {
+                    label: qsTr("Connections")
+                    // Read left to right in Arabic too, or "1 / 3" would show as "3 / 1".
+                    value: "\u200E" + settings.connections
+                }
             }
 
             SectionHeader { text: qsTr("Language") }

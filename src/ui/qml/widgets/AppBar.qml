@@ -28,6 +28,7 @@ Rectangle {
             onClicked: bar.backRequested()
         }
         Label {
+            objectName: "appBarTitle"
             text: bar.title
             color: Theme.lightText
             font.pixelSize: 20

@@ -1,18 +1,21 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Kavrin
 
 // The application's text field: filled, rounded, with a label that floats to the top once the
-// field has focus or text, and an optional icon before the text.
-TextField {
+// field has focus or text (or, without a label, a hint while it is empty), and an optional icon
+// before the text.
+T.TextField {
     id: field
 
     property string label
     property string iconName
     readonly property bool mirrored: LayoutMirroring.enabled
     readonly property int startPadding: iconName !== "" ? 44 : 16
-    readonly property bool floated: activeFocus || text.length > 0
+    readonly property bool floated: activeFocus || length > 0 || preeditText.length > 0
 
+    implicitWidth: 200
     implicitHeight: label !== "" ? 58 : 48
     leftPadding: mirrored ? 16 : startPadding
     rightPadding: mirrored ? startPadding : 16
@@ -26,8 +29,21 @@ TextField {
     font.pixelSize: 16
     onActiveFocusChanged: if (activeFocus) TvNavigation.ensureVisible(field)
 
+    cursorDelegate: Rectangle {
+        width: 2
+        color: Theme.accent
+        visible: field.activeFocus && field.selectionStart === field.selectionEnd
+        SequentialAnimation on opacity {
+            running: field.activeFocus
+            loops: Animation.Infinite
+            NumberAnimation { to: 0; duration: 0 }
+            PauseAnimation { duration: 530 }
+            NumberAnimation { to: 1; duration: 0 }
+            PauseAnimation { duration: 530 }
+        }
+    }
+
     background: Rectangle {
-        implicitWidth: 200
         radius: Theme.inputRadius
         color: Theme.surface
         border.width: field.activeFocus ? 1.6 : 1
@@ -45,6 +61,21 @@ TextField {
         anchors.verticalCenter: parent.verticalCenter
     }
 
+    // The hint of a field without a label.
+    Label {
+        visible: field.label === "" && !field.floated
+        text: field.placeholderText
+        anchors.left: parent.left
+        anchors.leftMargin: field.startPadding
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        font: field.font
+        color: field.placeholderTextColor
+        horizontalAlignment: Text.AlignLeft
+        elide: Text.ElideRight
+    }
+
     Label {
         visible: field.label !== ""
         text: field.label
@@ -55,6 +86,7 @@ TextField {
         y: field.floated ? 7 : (field.height - height) / 2
         font.pixelSize: field.floated ? 12 : 16
         color: field.floated && field.activeFocus ? Theme.accent : Theme.mutedText
+        horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         Behavior on y { NumberAnimation { duration: 120 } }
     }

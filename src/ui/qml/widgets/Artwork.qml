@@ -17,6 +17,7 @@ Item {
 
     Image {
         id: image
+        objectName: "artworkImage"
         anchors.fill: parent
         source: artwork.loadable ? artwork.url : ""
         fillMode: artwork.fillMode

@@ -22,8 +22,12 @@ TvDialog {
 
     function save() {
         const pin = controller.acceptablePin(field.text)
-        if (pin === "")
+        if (pin === "") {
+            // Stays open; back to the field to type it again.
+            field.forceActiveFocus(Qt.OtherFocusReason)
+            field.selectAll()
             return
+        }
         _saved = true
         close()
         controller.setParentalPin(pin)
@@ -40,20 +44,25 @@ TvDialog {
         onAccepted: dialog.save()
     }
 
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
-        background: null
-        padding: 16
-        DialogButton {
-            objectName: "cancelButton"
-            text: qsTr("Cancel")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        DialogButton {
-            objectName: "saveButton"
-            text: qsTr("Save")
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: dialog.save()
+    // Cancel first, Save last, as in every other dialog (a button box would put Save first).
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 32
+        Row {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            DialogButton {
+                objectName: "cancelButton"
+                text: qsTr("Cancel")
+                onClicked: dialog.close()
+            }
+            DialogButton {
+                objectName: "saveButton"
+                text: qsTr("Save")
+                onClicked: dialog.save()
+            }
         }
     }
 }
