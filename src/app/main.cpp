@@ -34,7 +34,6 @@ QCoro::Task<void> startUp(Application &app)
     AppScope::setState(app.state.get());
 
     app.engine = std::make_unique<QQmlApplicationEngine>();
-    // The module's qmldir lives in the resources at :/Kavrin; without it only its C++ types resolve.
     app.engine->addImportPath(QStringLiteral("qrc:/"));
     app.language = std::make_unique<UiLanguage>(app.engine.get(), app.state.get());
     QObject::connect(app.engine.get(), &QQmlApplicationEngine::objectCreationFailed, qApp,

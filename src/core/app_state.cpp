@@ -22,7 +22,11 @@ std::optional<AppLanguage> AppState::language() const
 
 QCoro::Task<void> AppState::setLanguage(std::optional<AppLanguage> language)
 {
-    co_await _storage->setLanguage(language ? OptString(enumName(*language)) : std::nullopt);
+    // Worked out before the await: g++ 12 mis-evaluates a conditional inside a co_await operand.
+    OptString code;
+    if (language)
+        code = enumName(*language);
+    co_await _storage->setLanguage(code);
     emit changed();
 }
 

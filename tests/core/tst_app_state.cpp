@@ -1,5 +1,6 @@
 #include "app_state.h"
 #include "scripted_source.h"
+#include "storage_support.h"
 #include "test_support.h"
 
 #include <QFile>
