@@ -98,14 +98,10 @@ QCoro::QmlTask AppScope::restore()
 }
 
 namespace {
-// Does what AppState::setLanguage does. That function is miscompiled by g++ 12 (the conditional
-// expression inside its co_await corrupts memory), so it is not called until it is rewritten.
-QCoro::Task<bool> storeLanguage(QPointer<AppState> state, OptString code)
+QCoro::Task<bool> storeLanguage(QPointer<AppState> state, std::optional<AppLanguage> language)
 {
     try {
-        co_await state->storage().setLanguage(code);
-        if (state)
-            emit state->changed();
+        co_await state->setLanguage(language);
         co_return true;
     } catch (const std::exception &) {
         co_return false;
@@ -115,8 +111,7 @@ QCoro::Task<bool> storeLanguage(QPointer<AppState> state, OptString code)
 
 QCoro::QmlTask AppScope::setLanguage(const QString &code)
 {
-    const auto language = l10n::languageFromCode(code.isEmpty() ? OptString() : OptString(code));
-    return storeLanguage(_state, language ? OptString(enumName(*language)) : OptString());
+    return storeLanguage(_state, l10n::languageFromCode(code.isEmpty() ? OptString() : OptString(code)));
 }
 
 QString AppScope::fill(const QString &text, const QVariantMap &args) const

@@ -53,9 +53,8 @@ QCoro::Task<bool> clearState(AppState *state)
     while (!state->storage().playlists().isEmpty())
         co_await state->logout();
     co_await state->storage().setParentalPin(std::nullopt);
-    co_await state->storage().setLanguage(std::nullopt); // see AppScope::setLanguage
+    co_await state->setLanguage(std::nullopt);
     co_await state->storage().setSubtitleSize(SubtitleSize::medium);
-    emit state->changed();
     co_return true;
 }
 
