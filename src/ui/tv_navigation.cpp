@@ -123,7 +123,8 @@ void scrollAxis(QQuickItem *flickable, qreal start, qreal end, bool vertical)
     const qreal contentSize = flickable->property(vertical ? "contentHeight" : "contentWidth").toReal();
     if (contentSize <= viewport)
         return;
-    constexpr qreal margin = 16;
+    // Some room beyond the item shows what comes next (and a caption right under the last item).
+    const qreal margin = std::min<qreal>(48, viewport / 6);
     qreal delta = 0;
     if (start < margin)
         delta = start - margin;

@@ -249,6 +249,7 @@ Page {
                 Layout.topMargin: 20
                 implicitHeight: 50
                 iconName: "logout"
+                mirrorIcon: LayoutMirroring.enabled
                 text: qsTr("Remove this playlist")
                 onClicked: page.removePlaylist()
             }

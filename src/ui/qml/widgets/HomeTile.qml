@@ -45,8 +45,8 @@ TvTap {
             height: side
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.rightMargin: -side * 0.22
-            anchors.bottomMargin: -side * 0.22
+            anchors.rightMargin: -side * 0.16
+            anchors.bottomMargin: -side * 0.16
             name: tile.iconName
             color: "white"
             opacity: 0.13

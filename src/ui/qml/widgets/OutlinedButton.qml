@@ -8,6 +8,7 @@ Button {
     id: button
 
     property string iconName
+    property bool mirrorIcon: false
     readonly property bool showFrame: activeFocus && TvNavigation.focusVisible
 
     flat: true
@@ -27,6 +28,7 @@ Button {
             AppIcon {
                 visible: button.iconName !== ""
                 name: button.iconName
+                mirrored: button.mirrorIcon
                 color: Theme.lightText
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
