@@ -1,6 +1,7 @@
 #include "website.h"
 
 #include "build_config.h"
+#include "services/device_identity.h"
 
 #include <QDesktopServices>
 #include <QUrlQuery>
@@ -44,15 +45,11 @@ bool openExternal(const QUrl &url)
 } // namespace links
 
 namespace {
-// The device identifier shown to support comes with the inbox's device identity.
-QCoro::Task<OptString> displayDeviceId()
-{
-    co_return std::nullopt;
-}
-
 QCoro::Task<bool> openSupportChat()
 {
-    const OptString deviceId = co_await displayDeviceId();
+    // Support asks for the Device ID; the chat opens without it when the machine has none.
+    DeviceIdentity identity;
+    const OptString deviceId = co_await identity.displayDeviceId();
     co_return links::openExternal(links::whatsAppLink(QStringLiteral(KAVRIN_WHATSAPP_HOST),
                                                       QStringLiteral(KAVRIN_SUPPORT_PHONE), deviceId));
 }
