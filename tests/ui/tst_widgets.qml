@@ -219,6 +219,7 @@ UiTestCase {
     }
 
     function test_artworkShowsThePlaceholderUntilLoadedAndOnFailure() {
+        ignoreWarning(new RegExp("Connection refused"))
         const broken = createTemporaryObject(artworkComponent, scene, { url: "http://127.0.0.1:9/none.png" })
         const brokenImage = findChild(broken, "artworkImage")
         tryCompare(brokenImage, "status", Image.Error, 5000)
