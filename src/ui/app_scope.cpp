@@ -92,9 +92,22 @@ bool AppScope::checkParentalPin(const QString &typed) const
     return parental_pin::matches(typed, _state->storage().parentalPin());
 }
 
+namespace {
+// The splash screen waits for this, so it always settles: should making the source fail (a
+// playlist kind this build cannot read), the home screen still opens over the saved playlist.
+QCoro::Task<bool> restoreSaved(QPointer<AppState> state)
+{
+    try {
+        co_return co_await state->restore();
+    } catch (const std::exception &) {
+        co_return state && state->playlist().has_value();
+    }
+}
+} // namespace
+
 QCoro::QmlTask AppScope::restore()
 {
-    return _state->restore();
+    return restoreSaved(_state);
 }
 
 namespace {

@@ -69,6 +69,13 @@ UiTestCase {
         compare(byName("expiry").text, "Expires: Unlimited")
     }
 
+    function test_playlistWhoseSourceCannotBeMade() {
+        verify(awaitTask(Harness.addPlaylist("Local", "m3uFile", null)))
+        Harness.setLogin("Local", "nosource")
+        startApp("homeScreen")
+        compare(byName("playlistName").text, "Local")
+    }
+
     function test_clock() {
         verify(awaitTask(Harness.addPlaylist("Sports", "m3uLink", null)))
         startApp("homeScreen")

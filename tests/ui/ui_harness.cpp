@@ -89,6 +89,8 @@ UiHarness::UiHarness(const QTemporaryDir &dir, QObject *parent)
 {
     auto storage = openTestStorage(dir);
     SourceFactory factory = [this](const PlaylistConfig &config) -> std::shared_ptr<PlaylistSource> {
+        if (script(config.name).toString() == u"nosource")
+            throw std::logic_error("no playlist source is available for this playlist");
         ++_sourcesMade;
         emit changed();
         return std::make_shared<ScriptedSource>(config, [this](const PlaylistConfig &c) { return login(c.name); });
@@ -101,15 +103,19 @@ UiHarness::~UiHarness()
     captureLinks(false);
 }
 
+QVariant UiHarness::script(const QString &name) const
+{
+    const QVariant value = _logins.value(name);
+    return value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+}
+
 std::optional<AccountInfo> UiHarness::login(const QString &name) const
 {
-    QVariant script = _logins.value(name);
-    if (script.metaType() == QMetaType::fromType<QJSValue>())
-        script = script.value<QJSValue>().toVariant();
-    if (script.typeId() == QMetaType::QString && script.toString() == u"fail")
+    const QVariant answer = script(name);
+    if (answer.typeId() == QMetaType::QString && answer.toString() == u"fail")
         throw PlaylistException(QStringLiteral("Wrong username or password."));
-    if (script.typeId() == QMetaType::QVariantMap)
-        return accountFrom(script.toMap());
+    if (answer.typeId() == QMetaType::QVariantMap)
+        return accountFrom(answer.toMap());
     return std::nullopt;
 }
 

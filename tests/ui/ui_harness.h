@@ -30,7 +30,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask reset();
     // Saves a playlist through AppState.connect. kind: "xtream", "m3uLink" or "m3uFile".
     // account: {username, status, expiresAt (ISO date-time), active, max}, null for none, or
-    // "fail" for a refused login. Later logins of the same name give the same unless setLogin.
+    // "fail" for a refused login. Later logins of the same name give the same unless setLogin;
+    // setLogin(name, "nosource") makes the next sources of that playlist impossible to make.
     Q_INVOKABLE QCoro::QmlTask addPlaylist(const QString &name, const QString &kind, const QVariant &account);
     Q_INVOKABLE void setLogin(const QString &name, const QVariant &account);
     Q_INVOKABLE QCoro::QmlTask setActiveIndex(int index);
@@ -61,6 +62,7 @@ signals:
     void changed();
 
 private:
+    QVariant script(const QString &name) const;
     std::optional<AccountInfo> login(const QString &name) const;
 
     const QTemporaryDir &_dir;
