@@ -18,6 +18,14 @@ struct InboxSetup {
     QString serviceAddress = QStringLiteral(KAVRIN_INBOX_SERVICE_URL); // empty: this build has no inbox
     std::shared_ptr<HttpClient> http; // the application's client; none: one is made on first use
     DeviceIdentity::MachineIdReader machineId = &DeviceIdentity::nativeDeviceId;
+
+    // No inbox, whatever the build says.
+    static InboxSetup none()
+    {
+        InboxSetup setup;
+        setup.serviceAddress.clear();
+        return setup;
+    }
 };
 
 class AppState : public QObject {

@@ -4,6 +4,7 @@
 #include "inbox_fixture.h"
 #include "inbox_sealer.h"
 #include "services/playlist_inbox.h"
+#include "test_playlists.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -23,17 +24,6 @@ HttpLimitTable tightInboxLimits()
 QJsonObject bodyOf(const FakeRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
-}
-
-PlaylistConfig xtream(QString name, QString server, QString username, QString password)
-{
-    return {.name = std::move(name), .server = std::move(server), .username = std::move(username),
-            .password = std::move(password)};
-}
-
-PlaylistConfig m3u(QString name, QString url, OptString epg = std::nullopt)
-{
-    return {.name = std::move(name), .m3uUrl = std::move(url), .epgUrl = std::move(epg)};
 }
 
 } // namespace
@@ -69,7 +59,7 @@ private slots:
         QCOMPARE(state->inbox(), inbox);
         QCOMPARE(inbox->endpoint(), fixture->service.serviceAddress());
 
-        AppState withoutService(fixture->openStorage(), &PlaylistSource::from, InboxSetup{.serviceAddress = {}});
+        AppState withoutService(fixture->openStorage(), &PlaylistSource::from, InboxSetup::none());
         QVERIFY(!withoutService.inbox());
     }
 
@@ -105,8 +95,8 @@ private slots:
 
         const QList<PlaylistConfig> received = await(state->inbox()->fetch());
         QCOMPARE(received, (QList<PlaylistConfig>{
-                               xtream("Living Room", "http://line.example:8080", "alice", "pw"),
-                               m3u("Sport", "http://example.net/l.m3u", "http://example.net/g.xml"),
+                               xtreamPlaylist("Living Room", "http://line.example:8080", "alice", "pw"),
+                               m3uPlaylist("Sport", "http://example.net/l.m3u", "http://example.net/g.xml"),
                            }));
         QCOMPARE(bodyOf(fixture->provider.requests.last()), PlaylistInbox::fetchBody(hash));
         QVERIFY(await(state->inbox()->fetch()).isEmpty());
@@ -129,7 +119,7 @@ private slots:
         QCOMPARE(await(browser.get(fixture->service.uploadAddress(), RequestKind::inbox)).status, 200);
         QCOMPARE(post(QStringLiteral("12345")), 400);
         QCOMPARE(post(code->left(3) + ' ' + code->mid(3)), 200);
-        QCOMPARE(await(state->inbox()->fetch()), QList<PlaylistConfig>{m3u("Demo TV", "http://demo.example/l.m3u")});
+        QCOMPARE(await(state->inbox()->fetch()), QList<PlaylistConfig>{m3uPlaylist("Demo TV", "http://demo.example/l.m3u")});
     }
 
     // One key per installation: a new code, and a new run over the same storage, keep it.
@@ -249,8 +239,8 @@ private slots:
             fixture->service.deliverItem(hash, item);
 
         const QList<PlaylistConfig> received = await(state->inbox()->fetch());
-        QCOMPARE(received, (QList<PlaylistConfig>{m3u("First", "http://one.example/l.m3u"),
-                                                  xtream("Second", "http://two.example", "u", "p")}));
+        QCOMPARE(received, (QList<PlaylistConfig>{m3uPlaylist("First", "http://one.example/l.m3u"),
+                                                  xtreamPlaylist("Second", "http://two.example", "u", "p")}));
     }
 
     void unreachableServiceGivesNothing()

@@ -21,7 +21,8 @@ Page {
 
     InboxController {
         id: controller
-        onPlaylistConnected: page.StackView.view.replace(null, "screens/HomeScreen.qml")
+        objectName: "inboxController"
+        onPlaylistConnected: page.StackView.view.replace(null, "HomeScreen.qml")
         onLoadFailed: function (message) {
             failureDialog.message = message
             failureDialog.open()
@@ -253,6 +254,7 @@ Page {
 
     TvDialog {
         id: failureDialog
+        objectName: "loadFailureDialog"
         property string message
         title: qsTr("Could not load the playlist")
         initialFocus: closeButton
@@ -260,6 +262,7 @@ Page {
         onClosed: controller.registerDevice()
 
         contentItem: Label {
+            objectName: "loadFailureText"
             text: failureDialog.message
             color: Theme.lightText
             wrapMode: Text.Wrap
