@@ -5,6 +5,7 @@
 #include "build_config.h"
 #include "l10n/l10n.h"
 #include "services/playlist_inbox.h"
+#include "website.h"
 
 #include <QPointer>
 
@@ -29,7 +30,7 @@ QString InboxController::spacedCode() const
 
 QString InboxController::uploadAddress() const
 {
-    return QUrl(QStringLiteral(KAVRIN_WEBSITE_URL)).host() + QStringLiteral("/upload");
+    return links::hostOf(QStringLiteral(KAVRIN_WEBSITE_URL)) + QStringLiteral("/upload");
 }
 
 void InboxController::setPollInterval(int milliseconds)
