@@ -34,10 +34,9 @@ ApplicationWindow {
         id: splashComponent
         SplashScreen {
             onFinished: function (restored) {
-                stack.replace(null, restored ? homeComponent : addPlaylistComponent)
+                stack.replace(null, restored ? "screens/HomeScreen.qml" : "screens/AddPlaylistScreen.qml",
+                              restored ? {} : { addAnother: false })
             }
         }
     }
-    Component { id: homeComponent; PendingScreen { screenName: "Home" } }
-    Component { id: addPlaylistComponent; PendingScreen { screenName: "Add playlist" } }
 }

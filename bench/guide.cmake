@@ -1,0 +1,3 @@
+# Guide reading benchmark: included from bench/CMakeLists.txt.
+add_executable(kavrin_guide_bench ${CMAKE_CURRENT_LIST_DIR}/guide_bench.cpp)
+target_link_libraries(kavrin_guide_bench PRIVATE kavrin_core)

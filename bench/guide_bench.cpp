@@ -1,0 +1,170 @@
+// Guide reading on a full-size provider guide: a generated XMLTV document of 100+ MB in which
+// the playlist wants only a few channels. Prints throughput and the extra peak memory of each
+// step, against two baselines measured in the same run over the same bytes: a plain byte scan
+// (the memory-bandwidth floor) and QXmlStreamReader tokenising the document.
+//
+// Usage: kavrin_guide_bench [megabytes=120] [wanted channels=20]
+
+#include "services/epg_parser.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Resident memory in KiB from /proc (Linux); -1 where it cannot be read.
+qint64 procStatusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Resets the peak-RSS mark so that the next step's own peak can be read.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QByteArray xmltvTime(const QDateTime &at)
+{
+    return at.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + " +0000";
+}
+
+QByteArray channelId(int channel) { return "ch" + QByteArray::number(channel) + ".example"; }
+
+// Channels first, then every channel's programmes from 8 days back to 2 days ahead, the order
+// real guides use. Titles and descriptions carry entities, CDATA and non-ASCII text.
+QByteArray generateGuide(qint64 targetBytes, const QDateTime &now, int &channelCount)
+{
+    constexpr int programmesPerChannel = 10 * 48; // ten days of half-hour slots
+    const QByteArray programmeSample = "<programme start=\"20240105203000 +0000\" stop=\"20240105210000 +0000\" "
+                                       "channel=\"ch100.example\"><title lang=\"en\">Evening News &amp; Weather 42</title>"
+                                       "<desc lang=\"en\">Headlines, sport and the weather for tonight and tomorrow, "
+                                       "with guests. Épisode spécial — نشرة الأخبار</desc><category>News</category>"
+                                       "</programme>\n";
+    channelCount = int(std::max<qint64>(1, targetBytes / (programmeSample.size() * programmesPerChannel)));
+    QByteArray xml;
+    xml.reserve(targetBytes + targetBytes / 8);
+    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n<tv generator-info-name=\"bench\">\n";
+    for (int c = 0; c < channelCount; ++c) {
+        xml += "<channel id=\"" + channelId(c) + "\"><display-name>UK: Channel " + QByteArray::number(c)
+            + " HD</display-name><display-name>Ch " + QByteArray::number(c) + "</display-name><icon src=\"http://img/"
+            + QByteArray::number(c) + ".png\"/></channel>\n";
+    }
+    const QDateTime first = now.addDays(-8);
+    for (int c = 0; c < channelCount; ++c) {
+        const QByteArray id = channelId(c);
+        for (int p = 0; p < programmesPerChannel; ++p) {
+            const QDateTime start = first.addSecs(p * 1800);
+            xml += "<programme start=\"" + xmltvTime(start) + "\" stop=\"" + xmltvTime(start.addSecs(1800))
+                + "\" channel=\"" + id + "\"><title lang=\"en\">" + (p % 7 ? "Evening News &amp; Weather " : "<![CDATA[Film & Talk ")
+                + QByteArray::number(p) + (p % 7 ? "" : "]]>")
+                + "</title><desc lang=\"en\">Headlines, sport and the weather for tonight and tomorrow, with guests. "
+                  "Épisode spécial — نشرة الأخبار</desc><category>News</category></programme>\n";
+        }
+    }
+    xml += "</tv>\n";
+    return xml;
+}
+
+struct Step {
+    double ms = 0;
+    qint64 extraPeakKb = -1;
+};
+
+Step measure(const std::function<void()> &step)
+{
+    const qint64 before = procStatusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const qint64 peak = procStatusKb("VmHWM:");
+    return {ms, before < 0 || peak < 0 ? -1 : std::max<qint64>(0, peak - before)};
+}
+
+void report(const char *name, const Step &step, qint64 bytes, const Step &byteScan, const Step &xmlReader)
+{
+    const double mbPerSecond = double(bytes) / (1 << 20) / (step.ms / 1000.0);
+    std::printf("%-34s %9.1f ms %9.1f MB/s %8.2fx %8.2fx %10s\n", name, step.ms, mbPerSecond, step.ms / byteScan.ms,
+                step.ms / xmlReader.ms,
+                step.extraPeakKb < 0 ? "n/a" : qPrintable(QString::number(step.extraPeakKb / 1024.0, 'f', 1) + " MB"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const qint64 megabytes = argc > 1 ? std::max(1, atoi(argv[1])) : 120;
+    const int wantedCount = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+    const QDateTime now = QDateTime::currentDateTime();
+
+    int channelCount = 0;
+    QByteArray xml = generateGuide(megabytes << 20, now, channelCount);
+    const qint64 bytes = xml.size();
+    std::printf("guide: %.1f MB, %d channels, %d wanted; resident after generating: %.1f MB\n\n", double(bytes) / (1 << 20),
+                channelCount, std::min(wantedCount, channelCount), procStatusKb("VmRSS:") / 1024.0);
+
+    // Baselines.
+    qint64 sink = 0;
+    const Step byteScan = measure([&] { sink += std::count(xml.cbegin(), xml.cend(), '<'); });
+    const Step xmlReader = measure([&] {
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd())
+            sink += reader.readNext();
+    });
+
+    // The guide path: decode the body, index the channel names, read the wanted programmes.
+    QByteArray text;
+    const Step decode = measure([&] { text = epg::decodeGuideBody(xml, {}); });
+    epg::ChannelNameIndex index;
+    const Step names = measure([&] { index = epg::parseXmltvChannelNames(text); });
+    QSet<QString> wanted;
+    for (int c = 0; c < channelCount; c += std::max(1, channelCount / wantedCount)) {
+        if (wanted.size() < wantedCount)
+            wanted.insert(QString::fromLatin1(channelId(c)));
+    }
+    epg::GuideMap guide;
+    const Step fewWanted = measure([&] { guide = epg::parseXmltv(text, wanted, now.addDays(-7), now.addSecs(36 * 3600)); });
+    qint64 kept = 0;
+    for (const QString &id : guide.channelIds())
+        kept += guide.programs(id).size();
+    guide = {};
+
+    QSet<QString> everyChannel;
+    for (int c = 0; c < channelCount; ++c)
+        everyChannel.insert(QString::fromLatin1(channelId(c)));
+    qint64 keptAll = 0;
+    const Step allWanted = measure([&] {
+        const epg::GuideMap all = epg::parseXmltv(text, everyChannel, now.addDays(-7), now.addSecs(36 * 3600));
+        for (const QString &id : all.channelIds())
+            keptAll += all.programs(id).size();
+    });
+
+    std::printf("%-34s %12s %14s %9s %9s %10s\n", "step", "time", "throughput", "/scan", "/QXml", "extra peak");
+    report("byte scan (baseline)", byteScan, bytes, byteScan, xmlReader);
+    report("QXmlStreamReader (baseline)", xmlReader, bytes, byteScan, xmlReader);
+    report("decodeGuideBody", decode, bytes, byteScan, xmlReader);
+    report("parseXmltvChannelNames", names, bytes, byteScan, xmlReader);
+    report("parseXmltv, few channels", fewWanted, bytes, byteScan, xmlReader);
+    report("parseXmltv, every channel", allWanted, bytes, byteScan, xmlReader);
+    std::printf("\nname keys: %lld; programmes kept: %lld of the few channels, %lld of every channel\n"
+                "extra peak: resident memory a step added above what was resident before it (the guide text "
+                "itself, %.1f MB, is already resident)\n",
+                qint64(index.size()), kept, keptAll, double(bytes) / (1 << 20));
+    return sink == 0 ? 1 : 0;
+}

@@ -1,0 +1,6 @@
+import Kavrin
+
+PendingScreen {
+    property bool addAnother: false
+    screenName: "Add playlist"
+}

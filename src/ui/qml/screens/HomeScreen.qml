@@ -1,0 +1,3 @@
+import Kavrin
+
+PendingScreen { screenName: "Home" }
