@@ -26,7 +26,7 @@ QString makeClips(QString *message)
         *message = QStringLiteral("no temporary folder");
         return {};
     }
-    QFile subtitles(dir.filePath("film.srt"));
+    QFile subtitles(dir.filePath("captions.srt"));
     if (!subtitles.open(QIODevice::WriteOnly)) {
         *message = QStringLiteral("cannot write the subtitles");
         return {};
@@ -55,7 +55,7 @@ QString makeClips(QString *message)
                   QStringList{"-f", "lavfi", "-i",
                               "color=c=red:s=160x120:r=5:d=200,drawbox=x=0:y=60:w=160:h=60:color=blue:t=fill",
                               "-f", "lavfi", "-i", sine.arg(440).arg(200), "-f", "lavfi", "-i", sine.arg(880).arg(200),
-                              "-i", "film.srt", "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s"}
+                              "-i", "captions.srt", "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s"}
                       + video + audio
                       + QStringList{"-c:s", "srt", "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=ara",
                                     "-metadata:s:s:0", "language=eng", PlayerMedia::film},

@@ -60,6 +60,17 @@ private slots:
         QTRY_COMPARE(engine.subtitleText(), QStringLiteral("Hello from the subtitles"));
     }
 
+    // Without a sound device (as on this machine) the video still plays, silently.
+    void playsWithoutSoundDevice()
+    {
+        MpvEngine engine(MpvEngine::Options{{"vo", "null"}, {"vid", "auto"}});
+        QSignalSpy errors(&engine, &PlayerEngine::errorReported);
+        engine.open(fileUrl(PlayerMedia::film));
+        QTRY_COMPARE_WITH_TIMEOUT(engine.videoWidth(), 160, 10000);
+        QTRY_VERIFY(engine.position() > 500ms);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.isEmpty() ? QString() : errors[0][0].toString()));
+    }
+
     void choosesTracksAndSeeks()
     {
         MpvEngine engine(headless);
@@ -117,18 +128,19 @@ private slots:
         }
     }
 
-    // Reports of the file being left must not be taken for the next one.
-    void reportsOfTheLeftFileAreDropped()
+    // Reports of the link being left must not be taken for the next one: neither its
+    // failure nor its size and duration.
+    void reportsOfTheLeftLinkAreDropped()
     {
         MpvEngine engine(headless);
+        QSignalSpy errors(&engine, &PlayerEngine::errorReported);
+        engine.open(QStringLiteral("http://127.0.0.1:1/live/1.ts"));
         engine.open(fileUrl(PlayerMedia::film));
         QTRY_COMPARE_WITH_TIMEOUT(engine.videoWidth(), 160, 10000);
 
         QSignalSpy widths(&engine, &PlayerEngine::videoWidthChanged);
         QSignalSpy durations(&engine, &PlayerEngine::durationChanged);
-        QSignalSpy errors(&engine, &PlayerEngine::errorReported);
         engine.open(fileUrl(PlayerMedia::radio));
-        QCOMPARE(engine.videoWidth(), 0);
         QTRY_VERIFY(engine.duration() > 29s && engine.duration() < 31s);
         QTest::qWait(300);
         for (const auto &width : widths)
@@ -136,6 +148,22 @@ private slots:
         for (const auto &duration : durations)
             QVERIFY(duration[0].value<milliseconds>() < 100s);
         QVERIFY(errors.isEmpty());
+    }
+
+    // Zapping between streams of the same size: each open must report its own first frame.
+    void everyOpenReportsItsOwnStart()
+    {
+        MediaServer server(PlayerMedia::dir());
+        MpvEngine engine(headless);
+        const QStringList links = {fileUrl(PlayerMedia::film), server.url(PlayerMedia::channelTs).toString(),
+                                   fileUrl(PlayerMedia::film), fileUrl(PlayerMedia::film)};
+        for (const QString &link : links) {
+            engine.open(link);
+            QCOMPARE(engine.videoWidth(), 0);
+            QCOMPARE(engine.duration(), 0ms);
+            QTRY_COMPARE_WITH_TIMEOUT(engine.videoWidth(), 160, 10000);
+            QTRY_VERIFY(engine.duration() > 0ms);
+        }
     }
 
     void disposedEngineStaysQuiet()
@@ -161,7 +189,9 @@ private slots:
         QTest::newRow("file") << "file" << "Cannot open file 'x'" << true;
         QTest::newRow("cplayer") << "cplayer" << "Failed to recognize file format." << true;
         QTest::newRow("stream") << "stream" << "Failed to open x" << true;
-        QTest::newRow("vd") << "vd" << "Could not open codec." << true;
+        QTest::newRow("vd") << "vd" << "Failed to initialize a decoder for codec 'h264'." << true;
+        QTest::newRow("hardware decoder") << "vd" << "Could not open codec." << false; // software follows
+        QTest::newRow("no sound device") << "cplayer" << "Could not open/initialize audio device -> no sound." << false;
         QTest::newRow("ad") << "ad" << "Could not open codec." << true;
         QTest::newRow("network") << "ffmpeg" << "tcp: Connection to tcp://h:80 failed" << true;
         QTest::newRow("other ffmpeg") << "ffmpeg" << "http: HTTP error 404" << false;

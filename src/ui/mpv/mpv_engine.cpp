@@ -131,6 +131,8 @@ MpvEngine::MpvEngine(const Options &overrides, QObject *parent)
     setOption("cache-dir", cacheDirectory());
     for (const auto &[name, value] : overrides)
         setOption(name.constData(), value);
+    // libmpv before 0.36 lacks this option; the engine then picks the first subtitle itself.
+    _pickFirstSubtitle = _rejectedOptions.removeAll(QString::fromLatin1(mpv::subsFallback)) > 0;
 
     mpv_request_log_messages(handle, mpv::logLevel);
     for (const Observation &o : observations)
@@ -186,21 +188,24 @@ void MpvEngine::open(const QString &url)
         emit errorReported(QStringLiteral("libmpv could not be started"));
         return;
     }
-    command({"stop"});
-    setProperty(mpv::property::pause, "yes");
-    // Run at once so that the new entry's id is known before its first report arrives.
+    // In order and at once (asynchronous requests could overtake the load), so that the new
+    // entry's id is known before its first report arrives.
+    mpv_handle *mpv = _mpv->get();
+    const char *stop[] = {"stop", nullptr};
+    mpv_command(mpv, stop);
+    mpv_set_property_string(mpv, mpv::property::pause, "yes");
     const QByteArray link = url.toUtf8();
-    const char *args[] = {"loadfile", link.constData(), "append", nullptr};
+    const char *load[] = {"loadfile", link.constData(), "append", nullptr};
     mpv_node result{};
-    if (mpv_command_ret(_mpv->get(), args, &result) < 0) {
+    if (mpv_command_ret(mpv, load, &result) < 0) {
         _awaitedEntry = -1;
         emit errorReported(QStringLiteral("loadfile was refused"));
         return;
     }
     _awaitedEntry = intValue(result, "playlist_entry_id");
     mpv_free_node_contents(&result);
-    setProperty(mpv::property::pause, "no");
-    setProperty(mpv::property::playlistPos, "0");
+    mpv_set_property_string(mpv, mpv::property::pause, "no");
+    mpv_set_property_string(mpv, mpv::property::playlistPos, "0");
 }
 
 void MpvEngine::setPaused(bool paused)
@@ -259,6 +264,10 @@ void MpvEngine::setFill(bool fill)
 
 bool MpvEngine::isStreamError(QStringView prefix, QStringView text)
 {
+    for (const auto &[recoverablePrefix, start] : mpv::recoverableErrors) {
+        if (prefix == QLatin1String(recoverablePrefix) && text.startsWith(QLatin1String(start)))
+            return false;
+    }
     for (const char *errorPrefix : mpv::errorPrefixes) {
         if (prefix == QLatin1String(errorPrefix))
             return true;
@@ -289,8 +298,14 @@ void MpvEngine::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
     case MPV_EVENT_START_FILE:
-        if (static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id == _awaitedEntry)
+        if (static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id == _awaitedEntry) {
             _awaitedEntry = -1;
+            observeFile();
+        }
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        if (_pickFirstSubtitle && _awaitedEntry < 0)
+            pickFirstSubtitle();
         break;
     case MPV_EVENT_PROPERTY_CHANGE:
         handleProperty(event.reply_userdata, *static_cast<const mpv_event_property *>(event.data));
@@ -351,6 +366,31 @@ void MpvEngine::handleProperty(quint64 reply, const mpv_event_property &property
     default:
         break;
     }
+}
+
+// libmpv reports a property only when it differs from what it reported last, and the file
+// just left may have had the same size or duration. Observing afresh makes it report the
+// current values of the new file once more.
+void MpvEngine::observeFile()
+{
+    for (const Observation &o : observations) {
+        if (!isPerFile(o.id))
+            continue;
+        mpv_unobserve_property(_mpv->get(), quint64(o.id));
+        mpv_observe_property(_mpv->get(), quint64(o.id), o.name, o.format);
+    }
+}
+
+// What subs-fallback=yes does: with no subtitle chosen by language, take the first one.
+void MpvEngine::pickFirstSubtitle()
+{
+    mpv_node list{};
+    if (mpv_get_property(_mpv->get(), mpv::property::trackList, MPV_FORMAT_NODE, &list) < 0)
+        return;
+    const auto choice = player::TrackChoice::from(tracksFrom(list));
+    mpv_free_node_contents(&list);
+    if (!choice.subtitles.isEmpty() && choice.selectedSubtitle() == QLatin1String("no"))
+        setProperty(mpv::property::sid, choice.subtitles.first().id.toUtf8());
 }
 
 // Waiting for data: stalled for the cache, or idle although nobody paused it (opening, seeking).

@@ -55,7 +55,8 @@ public:
     // Cover the item, cropping the video, instead of fitting inside it.
     void setFill(bool fill);
 
-    // Options libmpv refused while starting (an empty list is the healthy case).
+    // Options libmpv refused while starting (an empty list is the healthy case; a missing
+    // subs-fallback is made up for and not listed).
     const QStringList &rejectedOptions() const { return _rejectedOptions; }
 
     // Whether a log message of error level says that the stream failed.
@@ -70,6 +71,8 @@ private:
     void command(std::initializer_list<const char *> args);
     void setProperty(const char *name, const QByteArray &value);
     void reportBufferingState();
+    void pickFirstSubtitle();
+    void observeFile();
     OptString readTrackId(const char *property);
 
     std::shared_ptr<MpvHandle> _mpv;
@@ -77,6 +80,7 @@ private:
     QStringList _rejectedOptions;
     // Reports of files left behind are dropped until the file opened last has started.
     qint64 _awaitedEntry = -1;
+    bool _pickFirstSubtitle = false;
     bool _paused = true;
     bool _coreIdle = true;
     bool _pausedForCache = false;

@@ -36,6 +36,8 @@ inline constexpr char displayHeight[] = "dh";
 inline constexpr char rotate[] = "rotate";
 } // namespace key
 
+inline constexpr char subsFallback[] = "subs-fallback";
+
 // Set before the engine starts; everything else keeps libmpv's defaults.
 inline constexpr std::pair<const char *, const char *> engineOptions[] = {
     {"idle", "yes"},
@@ -58,7 +60,7 @@ inline constexpr std::pair<const char *, const char *> engineOptions[] = {
     {"linear-downscaling", "no"},
     {"sigmoid-upscaling", "no"},
     {"hdr-compute-peak", "no"},
-    {"subs-fallback", "yes"},
+    {subsFallback, "yes"},
     {"subs-with-matching-audio", "yes"},
     // Subtitles are drawn by the player's own view from sub-text.
     {"sub-ass", "no"},
@@ -86,5 +88,13 @@ inline constexpr char logLevel[] = "error";
 inline constexpr const char *errorPrefixes[] = {"file", "cplayer", "stream", "vd", "ad"};
 inline constexpr char networkPrefix[] = "ffmpeg";
 inline constexpr char networkTextStart[] = "tcp:";
+// Errors libmpv recovers from by itself, which must not fail the stream: a hardware decoder
+// that cannot open is followed by software decoding (a decoder that cannot be had at all is
+// reported as "Failed to initialize a decoder ..."), and a machine without a sound device
+// plays the video silently.
+inline constexpr std::pair<const char *, const char *> recoverableErrors[] = {
+    {"vd", "Could not open codec."},
+    {"cplayer", "Could not open/initialize audio device"},
+};
 
 } // namespace mpv
