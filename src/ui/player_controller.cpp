@@ -5,6 +5,8 @@
 #include "mpv/mpv_engine.h"
 #include "services/playback.h"
 
+#include <QQuickWindow>
+
 namespace {
 // Resume saving is not awaited: the copy of the store lives in the coroutine.
 QCoro::Task<void> saveResume(ResumeStore store, QString key, milliseconds position, milliseconds duration)
@@ -168,6 +170,24 @@ void PlayerController::setPlayerScreenMode(bool player)
 }
 
 // ---- opening and the engine's reports
+
+void PlayerController::openAfterFirstFrame(QQuickWindow *window)
+{
+    if (!window) {
+        open();
+        return;
+    }
+    // Emitted on the render thread; the open runs on ours, once.
+    auto done = std::make_shared<bool>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(window, &QQuickWindow::frameSwapped, this, [this, done, connection] {
+        if (std::exchange(*done, true))
+            return;
+        disconnect(*connection);
+        open();
+    }, Qt::QueuedConnection);
+    window->update();
+}
 
 void PlayerController::openCurrent(const OptString &url)
 {

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QVariant>
 
@@ -35,6 +36,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(int channelNumber READ channelNumber NOTIFY entryChanged) // 0 unless live
     Q_PROPERTY(bool canSkip READ canSkip NOTIFY entryChanged)
     Q_PROPERTY(QString itemId READ itemId NOTIFY entryChanged)
+    Q_PROPERTY(QVariant currentItem READ currentItem NOTIFY entryChanged) // the MediaItem, for the guide
     Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY favoriteChanged)
 
     // The current open.
@@ -75,6 +77,8 @@ public:
     // Lifecycle: setUp when the screen is shown, open after its first frame, tearDown when it closes.
     Q_INVOKABLE void setUp();
     Q_INVOKABLE void open() { openCurrent(); }
+    // Opens once `window` has shown its next frame (at once without a window).
+    Q_INVOKABLE void openAfterFirstFrame(QQuickWindow *window);
     Q_INVOKABLE void tearDown();
     bool shown() const { return _shown; }
 
@@ -94,6 +98,8 @@ public:
     Q_INVOKABLE void returnFromGuide();
     // A key press (or auto-repeat) no focused control took; false lets it go on.
     Q_INVOKABLE bool handleKey(int key);
+    // Keys that press a focused button: the OK keys other than Space (which buttons take themselves).
+    Q_INVOKABLE bool isActivationKey(int key) const { return key != Qt::Key_Space && player::isOkKey(key); }
 
     // The track sheet: asks the screen to open it (tracksRequested) with trackSheet's choices.
     Q_INVOKABLE void showTracks();
@@ -117,6 +123,7 @@ public:
     int channelNumber() const { return isLive() ? _index + 1 : 0; }
     bool canSkip() const { return _playlist.entries.size() > 1; }
     QString itemId() const { return current() ? current()->item.id : QString(); }
+    QVariant currentItem() const { return current() ? QVariant::fromValue(current()->item) : QVariant(); }
     bool isFavorite() const;
     bool started() const { return _started; }
     bool failed() const { return _failed; }

@@ -137,6 +137,8 @@ MpvEngine::MpvEngine(const Options &overrides, QObject *parent)
     mpv_request_log_messages(handle, mpv::logLevel);
     for (const Observation &o : observations)
         mpv_observe_property(handle, quint64(o.id), o.name, o.format);
+    if (_pickFirstSubtitle)
+        mpv_hook_add(handle, 0, mpv::preloadedHook, 0);
     mpv_set_wakeup_callback(handle, &MpvEngine::wakeup, this);
     if (mpv_initialize(handle) < 0) {
         mpv_set_wakeup_callback(handle, nullptr, nullptr);
@@ -303,10 +305,15 @@ void MpvEngine::handleEvent(const mpv_event &event)
             observeFile();
         }
         break;
-    case MPV_EVENT_FILE_LOADED:
-        if (_pickFirstSubtitle && _awaitedEntry < 0)
+    case MPV_EVENT_HOOK: {
+        // The file is open and its tracks are known, but none is chosen yet: the moment to
+        // choose without making the engine seek again. The engine waits for our answer.
+        const auto *hook = static_cast<const mpv_event_hook *>(event.data);
+        if (_awaitedEntry < 0 && qstrcmp(hook->name, mpv::preloadedHook) == 0)
             pickFirstSubtitle();
+        mpv_hook_continue(_mpv->get(), hook->id);
         break;
+    }
     case MPV_EVENT_PROPERTY_CHANGE:
         handleProperty(event.reply_userdata, *static_cast<const mpv_event_property *>(event.data));
         break;
@@ -381,16 +388,27 @@ void MpvEngine::observeFile()
     }
 }
 
-// What subs-fallback=yes does: with no subtitle chosen by language, take the first one.
+// What subs-fallback=yes does: when no subtitle would be chosen (none is marked default or
+// forced, and no preferred language is set), take the first one, for this file only.
 void MpvEngine::pickFirstSubtitle()
 {
     mpv_node list{};
     if (mpv_get_property(_mpv->get(), mpv::property::trackList, MPV_FORMAT_NODE, &list) < 0)
         return;
-    const auto choice = player::TrackChoice::from(tracksFrom(list));
+    std::optional<qint64> first;
+    bool chosenAnyway = false;
+    for (int i = 0; list.format == MPV_FORMAT_NODE_ARRAY && i < list.u.list->num; ++i) {
+        const mpv_node &track = list.u.list->values[i];
+        if (textValue(track, mpv::key::type) != QLatin1String("sub"))
+            continue;
+        if (!first)
+            first = intValue(track, mpv::key::id);
+        chosenAnyway |= flagValue(track, mpv::key::isDefault) || flagValue(track, mpv::key::forced);
+    }
     mpv_free_node_contents(&list);
-    if (!choice.subtitles.isEmpty() && choice.selectedSubtitle() == QLatin1String("no"))
-        setProperty(mpv::property::sid, choice.subtitles.first().id.toUtf8());
+    // At once: the engine goes on choosing tracks as soon as the hook is continued.
+    if (first && !chosenAnyway)
+        mpv_set_property_string(_mpv->get(), mpv::property::fileLocalSid, QByteArray::number(*first).constData());
 }
 
 // Waiting for data: stalled for the cache, or idle although nobody paused it (opening, seeking).

@@ -22,6 +22,7 @@ inline constexpr char vo[] = "vo";
 inline constexpr char hwdec[] = "hwdec";
 inline constexpr char panscan[] = "panscan";
 inline constexpr char playlistPos[] = "playlist-pos";
+inline constexpr char fileLocalSid[] = "file-local-options/sid";
 } // namespace property
 
 // Keys inside track-list entries and video-params.
@@ -34,9 +35,13 @@ inline constexpr char selected[] = "selected";
 inline constexpr char displayWidth[] = "dw";
 inline constexpr char displayHeight[] = "dh";
 inline constexpr char rotate[] = "rotate";
+inline constexpr char isDefault[] = "default";
+inline constexpr char forced[] = "forced";
 } // namespace key
 
 inline constexpr char subsFallback[] = "subs-fallback";
+// Runs once a file is open, before its tracks are chosen.
+inline constexpr char preloadedHook[] = "on_preloaded";
 
 // Set before the engine starts; everything else keeps libmpv's defaults.
 inline constexpr std::pair<const char *, const char *> engineOptions[] = {
