@@ -164,7 +164,7 @@ Page {
         anchors.leftMargin: 24
         anchors.bottomMargin: player.isLive ? 24 : 96
         radius: 10
-        color: "#E6151A2E"
+        color: Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.9)
         implicitWidth: resumeRow.implicitWidth + 24
         implicitHeight: resumeRow.implicitHeight + 12
 
