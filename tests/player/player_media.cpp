@@ -72,13 +72,20 @@ QString makeClips(QString *message)
 }
 } // namespace
 
-QString PlayerMedia::dir(QString *message)
+namespace {
+QString g_problem;
+}
+
+QString PlayerMedia::dir()
 {
-    static QString error;
-    static const QString made = makeClips(&error);
-    if (message)
-        *message = error;
+    static const QString made = makeClips(&g_problem);
     return made;
+}
+
+QString PlayerMedia::problem()
+{
+    dir();
+    return g_problem;
 }
 
 MediaServer::MediaServer(const QString &root, QObject *parent)
@@ -97,6 +104,11 @@ MediaServer::MediaServer(const QString &root, QObject *parent)
 QUrl MediaServer::url(const QString &path) const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(_server.serverPort()).arg(path));
+}
+
+MediaItem MediaServer::item(ContentType type, const QString &id, const QString &name, const QString &path) const
+{
+    return {.id = id, .name = name, .type = type, .url = url(path).toString()};
 }
 
 void MediaServer::answer(QTcpSocket *socket)

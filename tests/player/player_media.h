@@ -2,6 +2,8 @@
 // Real media for the player tests: small clips made with ffmpeg once per test run, and a
 // loopback HTTP server that serves them (and answers 404 for anything else).
 
+#include "models.h"
+
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
@@ -22,8 +24,9 @@ struct PlayerMedia {
     // Text under a media name.
     static constexpr char notMedia[] = "garbage.ts";
 
-    // Makes the clips on first use; empty when ffmpeg failed (the message says why).
-    static QString dir(QString *message = nullptr);
+    // Makes the clips on first use; empty when ffmpeg failed (problem() says why).
+    static QString dir();
+    static QString problem();
     static QString path(const char *name) { return dir() + QLatin1Char('/') + QLatin1String(name); }
 };
 
@@ -34,6 +37,8 @@ public:
     explicit MediaServer(const QString &root, QObject *parent = nullptr);
 
     QUrl url(const QString &path) const;
+    // A catalogue item whose stream is the file at `path` on this server.
+    MediaItem item(ContentType type, const QString &id, const QString &name, const QString &path) const;
     // Paths asked for, in order.
     const QStringList &requests() const { return _requests; }
 

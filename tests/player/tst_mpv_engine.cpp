@@ -22,12 +22,7 @@ class TestMpvEngine : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QString message;
-        if (PlayerMedia::dir(&message).isEmpty())
-            QFAIL(qPrintable(message));
-    }
+    void initTestCase() { QVERIFY2(!PlayerMedia::dir().isEmpty(), qPrintable(PlayerMedia::problem())); }
 
     void everyOptionIsAccepted()
     {

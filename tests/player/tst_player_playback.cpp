@@ -29,18 +29,8 @@ class TestPlayerPlayback : public QObject {
         return player;
     }
 
-    MediaItem item(ContentType type, const QString &id, const QString &file) const
-    {
-        return {.id = id, .name = id, .type = type, .url = server->url(file).toString()};
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QString message;
-        if (PlayerMedia::dir(&message).isEmpty())
-            QFAIL(qPrintable(message));
-    }
+    void initTestCase() { QVERIFY2(!PlayerMedia::dir().isEmpty(), qPrintable(PlayerMedia::problem())); }
     void init()
     {
         app = std::make_unique<PlayerState>();
@@ -55,7 +45,7 @@ private slots:
     void refusedLiveHlsPlaysAsTransportStream()
     {
         // The provider has no HLS for this channel, only MPEG-TS under the same name.
-        const MediaItem channel = item(ContentType::live, "7", "channel.m3u8");
+        const MediaItem channel = server->item(ContentType::live, "7", "7", "channel.m3u8");
         auto player = show(PlayerPlaylist::live({channel}, 0));
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
         QVERIFY(!player->failed());
@@ -65,14 +55,14 @@ private slots:
 
     void liveHlsPlays()
     {
-        auto player = show(PlayerPlaylist::live({item(ContentType::live, "8", PlayerMedia::channelHls)}, 0));
+        auto player = show(PlayerPlaylist::live({server->item(ContentType::live, "8", "8", PlayerMedia::channelHls)}, 0));
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
         QVERIFY(!server->requests().contains("hls/channel.ts"));
     }
 
     void soundOnlyStreamTimesOut()
     {
-        auto player = show(PlayerPlaylist::live({item(ContentType::live, "9", PlayerMedia::radio)}, 0), {.start = 1500ms});
+        auto player = show(PlayerPlaylist::live({server->item(ContentType::live, "9", "9", PlayerMedia::radio)}, 0), {.start = 1500ms});
         QTRY_VERIFY_WITH_TIMEOUT(player->failed(), 10000);
         QVERIFY(!player->started());
         QVERIFY(app->storage().recent().isEmpty());
@@ -80,7 +70,7 @@ private slots:
 
     void missingFilmFails()
     {
-        const MediaItem film = item(ContentType::movie, "gone", "gone.mkv");
+        const MediaItem film = server->item(ContentType::movie, "gone", "gone", "gone.mkv");
         auto player = show(PlayerPlaylist::single(film, film.name, *film.url));
         QTRY_VERIFY_WITH_TIMEOUT(player->failed(), 15000);
         for (const QString &asked : server->requests())
@@ -89,7 +79,7 @@ private slots:
 
     void filmResumesWhereItWasLeft()
     {
-        const MediaItem film = item(ContentType::movie, "film", PlayerMedia::film);
+        const MediaItem film = server->item(ContentType::movie, "film", "film", PlayerMedia::film);
         {
             auto player = show(PlayerPlaylist::single(film, film.name, *film.url));
             QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);

@@ -1,5 +1,6 @@
 #include "mpv/mpv_engine.h"
 #include "player_controller.h"
+#include "drawing_tests.h"
 #include "player_media.h"
 #include "player_state.h"
 #include "services/playback.h"
@@ -15,8 +16,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <clocale>
 
 Q_IMPORT_QML_PLUGIN(KavrinPlugin)
 
@@ -92,10 +91,12 @@ class TestPlayerScreen : public QObject {
             return {};
         const auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
         QPoint at = centre();
-        QTest::qWaitFor([&] {
+        const bool resting = QTest::qWaitFor([&] {
             QTest::qWait(50);
             return std::exchange(at, centre()) == at && view->contentItem()->contains(at);
         });
+        if (!resting)
+            qWarning("%s did not come to rest inside the window", name);
         return at;
     }
 
@@ -106,23 +107,28 @@ class TestPlayerScreen : public QObject {
     }
 
     // Remote keys have no text; QTest's ASCII shortcut would refuse them.
+    // A vertical drag over the video taking `duration`.
+    void swipe(QPoint from, QPoint to, std::chrono::milliseconds duration)
+    {
+        constexpr int steps = 10;
+        const int pause = int(duration.count() / steps);
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(view.get(), from + (to - from) * i / steps, pause);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, to, pause);
+    }
+
     void press(Qt::Key key)
     {
         QTest::sendKeyEvent(QTest::Press, view.get(), key, QString(), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, view.get(), key, QString(), Qt::NoModifier);
     }
 
-    MediaItem item(ContentType type, const QString &id, const QString &name, const QString &file) const
-    {
-        return {.id = id, .name = name, .type = type, .url = server->url(file).toString()};
-    }
-
 private slots:
     void initTestCase()
     {
-        QString message;
-        if (PlayerMedia::dir(&message).isEmpty())
-            QFAIL(qPrintable(message));
+        QVERIFY2(!PlayerMedia::dir().isEmpty(), qPrintable(PlayerMedia::problem()));
+        QQuickStyle::setStyle(QStringLiteral("Material"));
     }
 
     void init()
@@ -163,9 +169,9 @@ private slots:
 
     void liveChannels()
     {
-        QVERIFY(open(PlayerPlaylist::live({item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs),
-                                   item(ContentType::live, "2", "Canal Deux", "channel.m3u8"),
-                                   item(ContentType::live, "3", "Canal Trois", PlayerMedia::channelHls)},
+        QVERIFY(open(PlayerPlaylist::live({server->item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs),
+                                   server->item(ContentType::live, "2", "Canal Deux", "channel.m3u8"),
+                                   server->item(ContentType::live, "3", "Canal Trois", PlayerMedia::channelHls)},
                                   0)));
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
         QTRY_VERIFY(!shown("loading"));
@@ -195,11 +201,18 @@ private slots:
         press(Qt::Key_Escape);
         QTRY_VERIFY(!shown("noTracks"));
         QVERIFY(screen->hasActiveFocus());
+
+        // A quick swipe up zaps to the next channel, a slow one does nothing.
+        swipe(QPoint(100, 450), QPoint(100, 150), 100ms);
+        QTRY_COMPARE(text("title"), QStringLiteral("Canal Un"));
+        swipe(QPoint(100, 450), QPoint(100, 350), 2000ms);
+        QTest::qWait(200);
+        QCOMPARE(text("title"), QStringLiteral("Canal Un"));
     }
 
     void controlsHideWhilePlayingAndComeBackOnTap()
     {
-        QVERIFY(open(PlayerPlaylist::live({item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs)}, 0)));
+        QVERIFY(open(PlayerPlaylist::live({server->item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs)}, 0)));
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
         QTRY_VERIFY(!shown("controls"));
         snapshot("live_playing");
@@ -236,7 +249,7 @@ private slots:
 
     void filmWithTracksAndSubtitles()
     {
-        const MediaItem film = item(ContentType::movie, "f1", "The Colour Film", PlayerMedia::film);
+        const MediaItem film = server->item(ContentType::movie, "f1", "The Colour Film", PlayerMedia::film);
         QVERIFY(open(PlayerPlaylist::single(film, film.name, *film.url), {.hide = 60s}));
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
         QVERIFY(shown("progressBar") && shown("replayButton") && shown("forwardButton"));
@@ -289,7 +302,7 @@ private slots:
 
     void filmResumesWithNotice()
     {
-        const MediaItem film = item(ContentType::movie, "f2", "The Colour Film", PlayerMedia::film);
+        const MediaItem film = server->item(ContentType::movie, "f2", "The Colour Film", PlayerMedia::film);
         await(app->storage().resume().save(movieResumeKey("f2"), 60s, 200s));
         QVERIFY(open(PlayerPlaylist::single(film, film.name, *film.url), {.hide = 60s}));
         QTRY_VERIFY_WITH_TIMEOUT(shown("resumeNotice"), 15000);
@@ -302,7 +315,7 @@ private slots:
 
     void brokenStreamShowsRetry()
     {
-        QVERIFY(open(PlayerPlaylist::live({item(ContentType::live, "5", "Nowhere", "nowhere.ts")}, 0)));
+        QVERIFY(open(PlayerPlaylist::live({server->item(ContentType::live, "5", "Nowhere", "nowhere.ts")}, 0)));
         QTRY_VERIFY_WITH_TIMEOUT(shown("error"), 15000);
         QVERIFY(!shown("loading"));
         QVERIFY(find("retryButton")->hasActiveFocus());
@@ -317,7 +330,7 @@ private slots:
     void arabicMirrorsTheControls()
     {
         await(app->state->setLanguage(AppLanguage::ar));
-        const MediaItem film = item(ContentType::movie, "f3", "The Colour Film", PlayerMedia::film);
+        const MediaItem film = server->item(ContentType::movie, "f3", "The Colour Film", PlayerMedia::film);
         QVERIFY(open(PlayerPlaylist::single(film, film.name, *film.url), {.hide = 60s}));
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
         QTRY_VERIFY(shown("tracksButton"));
@@ -326,7 +339,7 @@ private slots:
 
     void backClosesAndReleasesTheEngine()
     {
-        QVERIFY(open(PlayerPlaylist::live({item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs)}, 0)));
+        QVERIFY(open(PlayerPlaylist::live({server->item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs)}, 0)));
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
         QPointer<PlayerEngine> engine = player->engine();
         QSignalSpy positions(engine.data(), &PlayerEngine::positionChanged);
@@ -341,18 +354,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        qWarning("No X server: the player screen needs OpenGL, skipped");
-        return 0;
-    }
-    TestPlayerScreen test;
-    return QTest::qExec(&test, argc, argv);
+    return runDrawingTests<TestPlayerScreen>(argc, argv);
 }
 
 #include "tst_player_screen.moc"

@@ -1,13 +1,12 @@
 #include "mpv/mpv_engine.h"
 #include "mpv/video_item.h"
+#include "drawing_tests.h"
 #include "player_media.h"
 
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <clocale>
 
 using namespace std::chrono_literals;
 
@@ -39,12 +38,7 @@ class TestVideoItem : public QObject {
     QImage frame() { return view->grabWindow(); }
 
 private slots:
-    void initTestCase()
-    {
-        QString message;
-        if (PlayerMedia::dir(&message).isEmpty())
-            QFAIL(qPrintable(message));
-    }
+    void initTestCase() { QVERIFY2(!PlayerMedia::dir().isEmpty(), qPrintable(PlayerMedia::problem())); }
 
     void init()
     {
@@ -104,19 +98,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // libmpv draws through OpenGL; the offscreen platform has none, so use the X server
-    // the test run provides.
-    if (qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        qWarning("No X server: the video item needs OpenGL, skipped");
-        return 0;
-    }
-    TestVideoItem test;
-    return QTest::qExec(&test, argc, argv);
+    return runDrawingTests<TestVideoItem>(argc, argv);
 }
 
 #include "tst_video_item.moc"

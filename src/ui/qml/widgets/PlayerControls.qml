@@ -58,6 +58,7 @@ Item {
                 objectName: "title"
                 Layout.fillWidth: true
                 text: controls.player.title
+                horizontalAlignment: Text.AlignLeft // next to the back button in either direction
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: "white"

@@ -114,6 +114,8 @@ Drawer {
                 Label {
                     Layout.fillWidth: true
                     text: tile.label
+                    // On the leading edge whatever the script of the label.
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     font.bold: tile.selected
                     color: Theme.lightText
