@@ -191,8 +191,13 @@ void PlayerController::openAfterFirstFrame(QQuickWindow *window)
 
 void PlayerController::openCurrent(const OptString &url)
 {
-    if (!_shown || !current())
+    if (!_shown)
         return;
+    if (!current()) { // nothing to play was passed in: say so rather than wait forever
+        _failed = true;
+        emit stateChanged();
+        return;
+    }
     _failed = false;
     _started = false;
     _resumeChecked = false;
@@ -208,7 +213,7 @@ void PlayerController::openCurrent(const OptString &url)
 void PlayerController::onError(const QString &message)
 {
     Q_UNUSED(message); // never shown: the user sees one plain text
-    if (!_shown || _started || _failed)
+    if (!_shown || _started || _failed || !current())
         return;
     _startTimer.stop();
     const OptString fallback = isLive() && !_triedTsFallback ? player::tsFallbackUrl(current()->url) : std::nullopt;
