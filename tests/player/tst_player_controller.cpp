@@ -208,6 +208,16 @@ private slots:
         QCOMPARE(engine->opened.size(), 1);
     }
 
+    void nothingToPlayShowsTheError()
+    {
+        show(PlayerPlaylist::live({}, 0));
+        QVERIFY(player->failed());
+        QVERIFY(engine->opened.isEmpty());
+        QVERIFY(!player->handleKey(Qt::Key_A));
+        player->jump(+1); // nowhere to go
+        QVERIFY(player->failed());
+    }
+
     void errorsAfterTheFirstFrameAreIgnored()
     {
         show(PlayerPlaylist::live({channel(1, "http://h/live/u/p/1.m3u8")}, 0));

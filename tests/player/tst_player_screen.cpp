@@ -35,7 +35,8 @@ class TestPlayerScreen : public QObject {
     PlayerController *player = nullptr;
 
     // Pushes a player screen for `playlist`, on libmpv without sound, with quick timers.
-    bool open(const PlayerPlaylist &playlist, PlayerController::Timings timings = {.hide = 600ms})
+    bool open(const PlayerPlaylist &playlist, PlayerController::Timings timings = {.hide = 600ms},
+              const QVariantMap &hooks = {})
     {
         QQmlComponent component(view->engine(), QUrl("qrc:/Kavrin/qml/screens/PlayerScreen.qml"));
         if (!component.isReady()) {
@@ -43,7 +44,9 @@ class TestPlayerScreen : public QObject {
             return false;
         }
         QObject *object = component.beginCreate(view->rootContext());
-        component.setInitialProperties(object, {{"playlist", QVariant::fromValue(playlist)}});
+        QVariantMap properties = hooks;
+        properties.insert("playlist", QVariant::fromValue(playlist));
+        component.setInitialProperties(object, properties);
         player = object->findChild<PlayerController *>();
         player->setEngine(std::make_unique<MpvEngine>(MpvEngine::Options{{"ao", "null"}}));
         player->setTimings(timings);
@@ -146,6 +149,7 @@ private slots:
                              "import QtQuick.Controls.Material\nimport Kavrin\n"
                              "StackView { initialItem: Item {} function pushItem(item) { push(item) }\n"
                              "function popAll() { pop(null, StackView.Immediate) }\n"
+                             "function popTop() { pop() }\n"
                              "Material.theme: Material.Dark; Material.accent: Theme.accent\n"
                              "LayoutMirroring.enabled: AppScope.rtl; LayoutMirroring.childrenInherit: true }"));
         QVERIFY2(view->status() == QQuickView::Ready, qPrintable(view->errors().isEmpty() ? "" : view->errors()[0].toString()));
@@ -335,6 +339,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
         QTRY_VERIFY(shown("tracksButton"));
         snapshot("film_ar");
+    }
+
+    // What the guide and now/next work plug into the player.
+    void guideAndNowNextPlugIn()
+    {
+        QQmlComponent guide(view->engine());
+        guide.setData("import QtQuick\nItem { objectName: 'guide'; property var channel; property bool fromPlayer }", QUrl());
+        QQmlComponent line(view->engine());
+        line.setData("import QtQuick\nText { objectName: 'nowNext'; property var channel; text: 'Now: news'; color: 'white' }", QUrl());
+        QVERIFY(open(PlayerPlaylist::live({server->item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs),
+                                           server->item(ContentType::live, "2", "Canal Deux", PlayerMedia::channelTs)},
+                                          0),
+                     {.hide = 60s}, {{"guideScreen", QVariant::fromValue(&guide)}, {"nowNextLine", QVariant::fromValue(&line)}}));
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QVERIFY(shown("guideButton"));
+        QPointer<QQuickItem> firstLine = find("nowNext");
+        QVERIFY(firstLine && firstLine->isVisible());
+        QVERIFY(firstLine->property("channel").isValid());
+        snapshot("live_hooks");
+        press(Qt::Key_Up);
+        QTRY_VERIFY(!firstLine); // made anew for the next channel
+        QTRY_VERIFY(shown("nowNext"));
+
+        const int asked = server->requests().size();
+        press(Qt::Key_Guide);
+        QTRY_VERIFY(shown("guide"));
+        QCOMPARE(property("guide", "fromPlayer").toBool(), true);
+        QTRY_VERIFY(!player->playing());
+        QMetaObject::invokeMethod(stack, "popTop");
+        QTRY_VERIFY(server->requests().size() > asked); // the live stream is opened again
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing() && player->started(), 15000);
     }
 
     void backClosesAndReleasesTheEngine()
