@@ -59,8 +59,7 @@ int main(int argc, char *argv[])
         say(QStringLiteral("demo provider: port %1 is taken, using %2 instead").arg(wanted).arg(provider.port()));
     }
 
-    // Clips of this recipe version; an older version's folder is left alone.
-    DemoMedia media(options.value(cache) + QStringLiteral("/clips-1"));
+    DemoMedia media(options.value(cache));
     DemoServer demo(provider, media);
     say(demo.instructions());
 

@@ -81,11 +81,12 @@ private slots:
     {
         QVERIFY(cache.isValid());
         // One clip "already made" by an earlier run, and one a stopped run left half made.
-        QFile film(cache.filePath("film-1.mp4"));
+        const QString folder = DemoMedia(cache.path()).folder();
+        QFile film(folder + "/film-1.mp4");
         QVERIFY(film.open(QIODevice::WriteOnly));
         film.write(filmBytes);
         film.close();
-        QFile leftover(cache.filePath(".making-film-2.mp4"));
+        QFile leftover(folder + "/.making-film-2.mp4");
         QVERIFY(leftover.open(QIODevice::WriteOnly));
         leftover.close();
 
@@ -100,7 +101,7 @@ private slots:
     {
         QVERIFY(!media->missing().contains("film-1.mp4"));
         QVERIFY(media->missing().contains("film-2.mp4"));
-        QVERIFY(!QFile::exists(cache.filePath(".making-film-2.mp4")));
+        QVERIFY(!QFile::exists(media->folder() + "/.making-film-2.mp4"));
         // Every clip the catalogue plays is one the media makes.
         for (const DemoFilm &film : demo->catalog().films)
             QVERIFY2(DemoMedia::fileClips().contains(film.clip), qPrintable(film.clip));

@@ -19,7 +19,8 @@ constexpr int aacFrame = 1024;
 constexpr int filmSeconds = 30;
 constexpr int episodeSeconds = 20;
 constexpr int windowSegments = 5; // segments listed in a live playlist
-const QString size = QStringLiteral("426x240");
+constexpr int width = 426; // small: quick to make, and enough to see
+constexpr int height = 240;
 
 // A clip is made under this prefix and renamed when ffmpeg is done, so a half-made clip is never served.
 const QString makingPrefix = QStringLiteral(".making-");
@@ -31,7 +32,7 @@ QStringList lavfi(const QString &graph)
 
 QStringList pattern(const QString &source, int seconds)
 {
-    return lavfi(QStringLiteral("%1=s=%2:r=25:d=%3").arg(source, size).arg(seconds));
+    return lavfi(QStringLiteral("%1=s=%2x%3:r=25:d=%4").arg(source).arg(width).arg(height).arg(seconds));
 }
 
 QStringList tone(int frequency, int seconds)
@@ -63,7 +64,7 @@ QStringList liveVideo(int look, int seconds)
     // The game of life, grown on a small board and scaled up without blurring.
     return QStringList{"-t", QString::number(seconds)}
         + lavfi(QStringLiteral("life=s=213x120:r=25:mold=10:ratio=0.1:death_color=#202040:life_color=#40d080,"
-                               "scale=%1:flags=neighbor").arg(QString(size).replace(QLatin1Char('x'), QLatin1Char(':'))));
+                               "scale=%1:%2:flags=neighbor").arg(width).arg(height));
 }
 
 void writeSubtitles(const QString &path, const QStringList &lines)
@@ -78,6 +79,19 @@ void writeSubtitles(const QString &path, const QStringList &lines)
     }
 }
 
+// Film and episode clips with one sound track: test pattern and length, by file name.
+const QMap<QString, std::pair<QString, int>> &plainClips()
+{
+    static const QMap<QString, std::pair<QString, int>> clips{
+        {"film-1.mp4", {"testsrc2", filmSeconds}},   {"film-2.mp4", {"smptehdbars", filmSeconds}},
+        {"film-3.mp4", {"rgbtestsrc", filmSeconds}}, {"episode-1.mp4", {"testsrc", episodeSeconds}},
+        {"episode-2.mp4", {"smptebars", episodeSeconds}},
+    };
+    return clips;
+}
+
+const QString languagesClip = QStringLiteral("film-languages.mkv");
+
 // ffmpeg's arguments that make `clip` at `target` (a folder for live clips).
 QStringList recipe(const QString &folder, const QString &clip, const QString &target)
 {
@@ -88,7 +102,7 @@ QStringList recipe(const QString &folder, const QString &clip, const QString &ta
             + QStringList{"-f", "hls", "-hls_time", QString::number(DemoMedia::segmentSeconds), "-hls_playlist_type",
                           "vod", "-hls_segment_filename", target + "/%d.ts", target + "/index.m3u8"};
     }
-    if (clip == QLatin1String("film-languages.mkv")) {
+    if (clip == languagesClip) {
         const QString english = folder + "/subtitles-eng.srt";
         const QString french = folder + "/subtitles-fra.srt";
         writeSubtitles(english, {"This film has two audio tracks.", "English is the first one.",
@@ -106,14 +120,7 @@ QStringList recipe(const QString &folder, const QString &clip, const QString &ta
                           "-metadata:s:a:1", "language=fra", "-metadata:s:a:1", "title=Français",
                           "-metadata:s:s:0", "language=eng", "-metadata:s:s:1", "language=fra", "-f", "matroska", target};
     }
-    static const QMap<QString, std::pair<QString, int>> files{
-        {"film-1.mp4", {"testsrc2", filmSeconds}},
-        {"film-2.mp4", {"smptehdbars", filmSeconds}},
-        {"film-3.mp4", {"rgbtestsrc", filmSeconds}},
-        {"episode-1.mp4", {"testsrc", episodeSeconds}},
-        {"episode-2.mp4", {"smptebars", episodeSeconds}},
-    };
-    const auto [source, seconds] = files.value(clip);
+    const auto [source, seconds] = plainClips().value(clip);
     return pattern(source, seconds) + tone(523, seconds) + encoding()
         + QStringList{"-movflags", "+faststart", "-f", "mp4", target};
 }
@@ -140,12 +147,12 @@ FakeResponse hlsPlaylist(QByteArray text)
 
 QStringList DemoMedia::fileClips()
 {
-    return {"film-1.mp4", "film-2.mp4", "film-3.mp4", "film-languages.mkv", "episode-1.mp4", "episode-2.mp4"};
+    return plainClips().keys() + QStringList{languagesClip};
 }
 
-DemoMedia::DemoMedia(QString folder, QObject *parent)
+DemoMedia::DemoMedia(const QString &cache, QObject *parent)
     : QObject(parent)
-    , _folder(std::move(folder))
+    , _folder(cache + QStringLiteral("/clips-1")) // a new number when a recipe changes
     , _started(QDateTime::currentMSecsSinceEpoch())
 {
     QDir().mkpath(_folder);

@@ -24,8 +24,9 @@ public:
     static QStringList fileClips();
     static QString liveClip(int look) { return QStringLiteral("live-%1").arg(look); }
 
-    // The clips live in `folder`; those already there are used as they are.
-    explicit DemoMedia(QString folder, QObject *parent = nullptr);
+    // The clips live in a folder of this recipe version inside `cache`; those already there are used
+    // as they are, so only the first run makes them.
+    explicit DemoMedia(const QString &cache, QObject *parent = nullptr);
     ~DemoMedia() override;
 
     QString folder() const { return _folder; }
