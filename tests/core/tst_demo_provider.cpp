@@ -9,7 +9,7 @@
 #include "services/epg_parser.h"
 #include "services/gzip.h"
 #include "services/http_refusal.h"
-#include "services/m3u_parser.h"
+#include "services/m3u_source.h"
 #include "services/xtream_link.h"
 #include "services/xtream_source.h"
 
@@ -65,10 +65,20 @@ class TestDemoProvider : public QObject {
     std::unique_ptr<DemoMedia> media;
     std::unique_ptr<DemoServer> demo;
     std::shared_ptr<HttpClient> http;
+    bool liveClips = false; // the first two live clips are made when ffmpeg is there
 
     HttpResponse get(const QUrl &url, RequestKind kind = RequestKind::playerApi, HttpHeaders headers = {})
     {
         return await(http->send(HttpRequest{url, kind, "GET", std::move(headers), {}}));
+    }
+
+    // A stream link answers with media that begins so; 503 instead when there is no ffmpeg.
+    void expectStream(const QString &link, const QByteArray &start)
+    {
+        const HttpResponse answer = get(QUrl(link));
+        QCOMPARE(answer.status, liveClips ? 200 : 503);
+        if (liveClips)
+            QVERIFY2(answer.body.startsWith(start), answer.body.left(40).constData());
     }
 
     QString streamLink(const QString &kind, const QString &file) const
@@ -95,6 +105,15 @@ private slots:
         media = std::make_unique<DemoMedia>(cache.path());
         demo = std::make_unique<DemoServer>(*provider, *media);
         http = std::make_shared<HttpClient>(testLimits(std::chrono::seconds(10)));
+
+        if (!QStandardPaths::findExecutable("ffmpeg").isEmpty()) {
+            QSignalSpy done(media.get(), &DemoMedia::done);
+            QSignalSpy failed(media.get(), &DemoMedia::failed);
+            media->make({DemoMedia::liveClip(0), DemoMedia::liveClip(1)});
+            QVERIFY(done.wait(60'000));
+            QCOMPARE(failed.count(), 0);
+            liveClips = true;
+        }
     }
 
     void cacheKeepsMadeClipsOnly()
@@ -148,38 +167,50 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(PlaylistException, await(XtreamSource(wrong, http).login()));
     }
 
-    void m3uLinkCarriesGuideAndCatchup()
+    void m3uLinkLoadsWithGuideAndCatchup()
     {
-        const HttpResponse answer = get(demo->m3uLink(), RequestKind::playlist);
-        QCOMPARE(answer.status, 200);
-        const M3uParseResult playlist = parseM3uBytes(answer.body);
-        QVERIFY(!playlist.problem);
-        QCOMPARE(playlist.guideUrls, QStringList{demo->guideLink().toString()});
+        PlaylistConfig config;
+        config.name = QStringLiteral("Demo M3U");
+        config.m3uUrl = demo->m3uLink().toString();
+        M3uSource source(config, http);
+        await(source.login());
+        QCOMPARE(source.headerGuideUrls(), QStringList{demo->guideLink().toString()});
 
         const DemoCatalog &catalog = demo->catalog();
-        qsizetype episodes = 0;
-        for (const DemoSeries &series : catalog.series)
-            episodes += std::accumulate(series.seasons.cbegin(), series.seasons.cend(), 0);
-        QCOMPARE(playlist.entries.size(), catalog.channels.size() + catalog.films.size() + episodes);
+        const QList<MediaItem> channels = await(source.items(ContentType::live));
+        QCOMPARE(channels.size(), catalog.channels.size());
+        QCOMPARE(await(source.items(ContentType::movie)).size(), catalog.films.size());
+        const QList<MediaItem> shows = await(source.items(ContentType::series));
+        QCOMPARE(shows.size(), catalog.series.size());
+        const auto office = std::find_if(shows.cbegin(), shows.cend(), [](const MediaItem &s) { return s.name == "Office Hours"; });
+        QVERIFY(office != shows.cend());
+        QCOMPARE(await(source.seriesDetails(*office)).seasons.keys(), (QList<qint64>{1, 2, 3}));
 
-        const auto entry = [&playlist](const QString &name) {
-            return *std::find_if(playlist.entries.cbegin(), playlist.entries.cend(),
-                                 [&name](const M3uEntry &e) { return e.name == name; });
+        const auto channel = [&channels](const QString &name) {
+            return *std::find_if(channels.cbegin(), channels.cend(), [&name](const MediaItem &c) { return c.name == name; });
         };
-        const M3uEntry news = entry("Harbor News");
-        QCOMPARE(news.tvgId.value_or(""), "harbor.news");
-        QCOMPARE(news.catchup.value_or(""), "default");
-        QCOMPARE(news.catchupDays, qint64(3));
-        QVERIFY(news.catchupSource->contains("{utc}"));
-        QCOMPARE(entry("Atlas Sport 1").catchup.value_or(""), "shift");
-        QCOMPARE(entry("Planet Wild").catchup.value_or(""), "append");
-        QVERIFY(!entry("Cinema One").catchup);
-        // A channel without guide id is found in the guide by its name.
-        const M3uEntry byName = entry("UK: Metro 24 HD");
-        QVERIFY(!byName.tvgId);
-        QCOMPARE(channelNameKey(byName.name), "metro24");
-        QVERIFY(entry("Office Hours S02 E05").url.contains("/series/"));
-        QVERIFY(entry("Paper Crowns (2022)").url.contains("/movie/"));
+        // A channel without guide id is matched to the guide by its name.
+        QVERIFY(await(source.nowNext(channel("UK: Metro 24 HD"))).now);
+
+        // The three catch-up forms; recordings of the first two looks are made in initTestCase.
+        const MediaItem news = channel("Harbor News");
+        const QList<EpgProgram> guide = await(source.guide(news));
+        QVERIFY(!guide.isEmpty() && guide.first().hasArchive);
+        const OptString replay = source.replayUrl(news, guide.first());
+        QVERIFY(replay && replay->startsWith(demo->server() + "/catchup/demo/demo/101.ts?start="));
+        expectStream(*replay, "\x47");
+
+        const MediaItem sport = channel("Atlas Sport 1");
+        const OptString shifted = source.replayUrl(sport, await(source.guide(sport)).first());
+        QVERIFY(shifted && shifted->contains(".m3u8?utc="));
+        expectStream(*shifted, "#EXTM3U");
+        if (liveClips)
+            QVERIFY(get(QUrl(*shifted)).body.contains("#EXT-X-ENDLIST")); // a recording, not the live stream
+        const MediaItem nature = channel("Planet Wild");
+        const OptString appended = source.replayUrl(nature, await(source.guide(nature)).first());
+        QVERIFY(appended && appended->contains(".m3u8?utc="));
+        const MediaItem cinema = channel("Cinema One");
+        QVERIFY(!source.replayUrl(cinema, await(source.guide(cinema)).first()));
     }
 
     void refusedLinkOffersXtream()
@@ -235,32 +266,35 @@ private slots:
         }
     }
 
-    void shortGuideOfTheAccount()
+    void xtreamGuideAndReplay()
     {
         XtreamSource source(xtreamConfig(demo->server(), DemoServer::xtreamAccount()), http);
-        const auto shortGuide = [&source](const char *action, int streamId) {
-            return parseXtreamShortEpg(await(source._get(QString::fromLatin1(action),
-                                                         {{"stream_id", QString::number(streamId)}, {"limit", "4"}})));
+        QVERIFY(await(source.login()));
+        const QList<MediaItem> channels = await(source.items(ContentType::live));
+        const auto channel = [&channels](int id) {
+            return *std::find_if(channels.cbegin(), channels.cend(),
+                                 [id](const MediaItem &c) { return c.id == QString::number(id); });
         };
         const QDateTime now = QDateTime::currentDateTime();
-        const QList<EpgProgram> next = shortGuide("get_short_epg", 101);
-        QCOMPARE(next.size(), 4);
-        QVERIFY(next[0].start <= now && now < next[0].stop);
-        QVERIFY(next[0].hasArchive);  // running on a channel with an archive
-        QVERIFY(!next[1].hasArchive); // not yet shown
-        QVERIFY(next[0].serverStart);
 
-        const QList<EpgProgram> table = shortGuide("get_simple_data_table", 101);
-        QVERIFY(table.size() > next.size());
-        QVERIFY(table.first().hasArchive);
-        const QList<EpgProgram> withoutArchive = shortGuide("get_simple_data_table", 104);
-        QVERIFY(!withoutArchive.isEmpty());
-        QVERIFY(std::none_of(withoutArchive.cbegin(), withoutArchive.cend(), [](const EpgProgram &p) { return p.hasArchive; }));
-        // Music channels have no short guide: the program falls back to the full guide.
-        QVERIFY(shortGuide("get_short_epg", 501).isEmpty());
-        const HttpResponse full = get(provider->url("/xmltv.php?username=demo&password=demo"), RequestKind::fullGuide);
-        QCOMPARE(full.status, 200);
-        QVERIFY(!parseXmltv(full.body, {"hit.music"}, now.addDays(-7), now.addDays(2)).programs("hit.music").isEmpty());
+        const MediaItem news = channel(101);
+        QVERIFY(!source.peekNowNext(news));
+        const NowNext current = await(source.nowNext(news));
+        QVERIFY(current.now && current.now->start <= now && now < current.now->stop);
+        QVERIFY(current.next);
+        QVERIFY(source.peekNowNext(news));
+        // Music channels have no short guide: their programmes come from the full guide.
+        QVERIFY(await(source.nowNext(channel(501))).now);
+
+        const QList<EpgProgram> guide = await(source.guide(news));
+        QVERIFY(guide.first().hasArchive);
+        QVERIFY(!guide.last().hasArchive);
+        const OptString replay = source.replayUrl(news, guide.first());
+        QVERIFY(replay && replay->startsWith(demo->server() + "/timeshift/demo/demo/"));
+        expectStream(*replay, "\x47");
+
+        const MediaItem business = channel(104);
+        QVERIFY(!source.replayUrl(business, await(source.guide(business)).first()));
     }
 
     void artworkIsDrawn_data()
@@ -334,16 +368,11 @@ private slots:
             QVERIFY(answer.header("retry-after"));
     }
 
-    // Needs ffmpeg: one live clip is made, then the stream is read across the end of its loop.
+    // Needs ffmpeg: a live stream read across the end of its loop.
     void liveStreamRunsOnWithoutJumps()
     {
-        if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
+        if (!liveClips || QStandardPaths::findExecutable("ffprobe").isEmpty())
             QSKIP("ffmpeg is not installed");
-        QSignalSpy made(media.get(), &DemoMedia::clipMade);
-        QSignalSpy failed(media.get(), &DemoMedia::failed);
-        media->make({DemoMedia::liveClip(0)});
-        QVERIFY(made.wait(60'000));
-        QCOMPARE(failed.count(), 0);
         QVERIFY(!DemoMedia(cache.path()).missing().contains(DemoMedia::liveClip(0)));
 
         // The window moves on with the clock.
