@@ -56,7 +56,8 @@ int main(int argc, char *argv[])
             say(QStringLiteral("demo provider: cannot listen on 127.0.0.1"));
             return 1;
         }
-        say(QStringLiteral("demo provider: port %1 is taken, using %2 instead").arg(wanted).arg(provider.port()));
+        say(QStringLiteral("demo provider: port %1 is taken, using %2 instead (a program built for the demo inbox "
+                           "on port %1 does not reach this one)").arg(wanted).arg(provider.port()));
     }
 
     DemoMedia media(options.value(cache));

@@ -9,7 +9,9 @@
 #include "services/epg_parser.h"
 #include "services/gzip.h"
 #include "services/http_refusal.h"
+#include "services/device_identity.h"
 #include "services/m3u_source.h"
+#include "services/playlist_inbox.h"
 #include "services/xtream_link.h"
 #include "services/xtream_source.h"
 
@@ -38,6 +40,25 @@ PlaylistConfig xtreamConfig(const QString &server, const DemoAccount &account)
     config.username = account.username;
     config.password = account.password;
     return config;
+}
+
+// The inbox key of one test device, kept in memory.
+class MemoryInboxKeys final : public InboxKeyStore {
+public:
+    OptString storedKey() const override { return _key; }
+    QCoro::Task<void> storeKey(QString key) override
+    {
+        _key = std::move(key);
+        co_return;
+    }
+
+private:
+    OptString _key;
+};
+
+QCoro::Task<OptString> testDeviceHash()
+{
+    co_return QStringLiteral("5f1c2b3a4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f708192a3b4c5d6e7f8");
 }
 
 // Packet times of every stream of an MPEG-TS file, read by ffprobe: stream index -> DTS list.
@@ -295,6 +316,27 @@ private slots:
 
         const MediaItem business = channel(104);
         QVERIFY(!source.replayUrl(business, await(source.guide(business)).first()));
+    }
+
+    // The demo website sends a playlist that a program built for the demo inbox receives.
+    void inboxReceivesFromTheWebsite()
+    {
+        const HttpResponse home = get(provider->url("/"), RequestKind::inbox);
+        QCOMPARE(home.status, 200);
+        QVERIFY(home.body.contains(demo->uploadPage().toEncoded()));
+
+        PlaylistInbox inbox(PlaylistInbox::endpointFrom(demo->inboxAddress()), http, std::make_unique<MemoryInboxKeys>(),
+                            &testDeviceHash);
+        const OptString code = await(inbox.open());
+        QVERIFY(code);
+        const DemoAccount account = DemoServer::xtreamAccount();
+        const QByteArray form = encodeQuery({{"device_id", DeviceIdentity::formatDeviceId(*await(testDeviceHash()))},
+                                             {"code", *code}, {"type", "xtream"}, {"name", "Demo"},
+                                             {"server", demo->server()}, {"username", account.username},
+                                             {"password", account.password}});
+        QCOMPARE(await(http->post(demo->uploadPage(), form, "application/x-www-form-urlencoded", RequestKind::inbox)).status,
+                 200);
+        QCOMPARE(await(inbox.fetch()), QList<PlaylistConfig>{xtreamConfig(demo->server(), account)});
     }
 
     void artworkIsDrawn_data()

@@ -20,6 +20,19 @@ FakeResponse notFound()
     return FakeResponse::withStatus(404, "not found");
 }
 
+// The product website of the demo: where its links lead.
+QByteArray homePage(const QUrl &upload)
+{
+    return R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>KAVRIN 4K demo</title></head>
+<body style="font-family:sans-serif;max-width:32em;margin:2em auto">
+<h1>KAVRIN 4K demo website</h1>
+<p>This page stands for the product website while the demo provider runs on this computer.</p>
+<p><a href=")" + upload.toEncoded() + R"(">Send a playlist to your device</a></p>
+</body></html>
+)";
+}
+
 FakeResponse png(const QByteArray &bytes)
 {
     FakeResponse response = FakeResponse::text(bytes, "image/png");
@@ -43,6 +56,7 @@ DemoServer::DemoServer(FakeProvider &provider, DemoMedia &media, QObject *parent
     , _provider(provider)
     , _media(media)
     , _catalog(DemoCatalog::standard())
+    , _inbox(provider)
 {
     const QString base = _provider.baseUrl();
     for (const DemoAccount &account : {xtreamAccount(), refusedAccount()})
@@ -73,6 +87,7 @@ DemoServer::DemoServer(FakeProvider &provider, DemoMedia &media, QObject *parent
 
     serveStreams();
     serveImages();
+    _provider.serve(QStringLiteral("/"), FakeResponse::text(homePage(uploadPage()), "text/html; charset=utf-8"));
 }
 
 QString DemoServer::server() const
@@ -97,6 +112,16 @@ QUrl DemoServer::refusedLink() const
                              .arg(account.username, account.password));
 }
 
+QUrl DemoServer::inboxAddress() const
+{
+    return _inbox.serviceAddress();
+}
+
+QUrl DemoServer::uploadPage() const
+{
+    return _inbox.uploadAddress();
+}
+
 QString DemoServer::instructions() const
 {
     const DemoAccount xtream = xtreamAccount();
@@ -111,8 +136,12 @@ QString DemoServer::instructions() const
                "                 (with a programme guide and catch-up)\n"
                "  Refused link   %5\n"
                "                 (M3U link refused by a Cloudflare browser check; the same account works\n"
-               "                 through Xtream Codes, and the program offers to use it)\n")
-        .arg(server(), xtream.username, xtream.password, m3uLink().toString(), refusedLink().toString());
+               "                 through Xtream Codes, and the program offers to use it)\n"
+               "  From website   choose \"Add from website\" in the program, then type the Device ID, the code\n"
+               "                 and a playlist at %6\n"
+               "                 (the inbox answers a program built with the inbox address %7)\n")
+        .arg(server(), xtream.username, xtream.password, m3uLink().toString(), refusedLink().toString(),
+             uploadPage().toString(), inboxAddress().toString());
 }
 
 bool DemoServer::knownAccount(const QString &username, const QString &password) const

@@ -1,10 +1,12 @@
 #pragma once
 // The demo provider: the demo catalogue served by a FakeProvider as a real provider would,
 // through an Xtream Codes account, an M3U link with its guide, and a get.php link that
-// Cloudflare refuses while its account works through Xtream Codes.
+// Cloudflare refuses while its account works through Xtream Codes; beside it, the product's
+// playlist inbox and the website page that sends playlists into it.
 
 #include "demo_catalog.h"
 #include "demo_media.h"
+#include "fake_inbox_service.h"
 #include "fake_provider.h"
 
 #include <QHash>
@@ -25,6 +27,8 @@ public:
     QUrl m3uLink() const;
     QUrl guideLink() const;  // the gzip XMLTV guide the M3U header names
     QUrl refusedLink() const;
+    QUrl inboxAddress() const; // the service address a program built for this demo uses
+    QUrl uploadPage() const;   // where a playlist is typed for the inbox
 
     // What to type in the program to add each playlist, for the terminal.
     QString instructions() const;
@@ -38,5 +42,6 @@ private:
     FakeProvider &_provider;
     DemoMedia &_media;
     DemoCatalog _catalog;
+    FakeInboxService _inbox;
     QHash<QString, QByteArray> _images; // drawn once, by path
 };
