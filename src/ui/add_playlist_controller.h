@@ -99,7 +99,7 @@ public:
     // Where imported copies go; tests point it at a folder of their own.
     void setImportFolder(const QString &folder) { _importFolder = folder; }
     // A draft change is still on its way to the storage.
-    bool savingDraft() const;
+    Q_INVOKABLE bool savingDraft() const;
 
 signals:
     void xtreamModeChanged();
