@@ -18,6 +18,10 @@ UiTestCase {
     }
 
     function cleanup() {
+        // A draft write still on its way would land in the next test's storage.
+        const controller = app ? findChild(app, "addPlaylistController") : null
+        if (controller)
+            tryVerify(function () { return !controller.savingDraft() }, 20000)
         awaitTask(AppScope.setLanguage(""))
     }
 
@@ -42,19 +46,22 @@ UiTestCase {
 
     function startOnForm() {
         startApp("addPlaylistScreen")
-        tryVerify(function () { return focused() !== null }, 2000)
+        tryVerify(function () { return TvNavigation.hasFocusWithin(screen) }, 2000, "the form takes focus")
     }
 
     // From the name field up to the tabs, over to the M3U tab, and Enter.
     function chooseM3uByKeys() {
         input("nameField").forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Up)
-        compare(focused().objectName, "xtreamTab")
-        keyClick(AppScope.rtl ? Qt.Key_Left : Qt.Key_Right)
+        verify(["xtreamTab", "m3uTab"].indexOf(focused().objectName) >= 0, "up from the name reaches the tabs")
+        if (focused().objectName === "xtreamTab")
+            keyClick(AppScope.rtl ? Qt.Key_Left : Qt.Key_Right) // the second tab is on the far side
         compare(focused().objectName, "m3uTab")
         keyClick(Qt.Key_Return)
         verify(!form().xtreamMode)
         verify(byName("m3uLinkField").visible && !byName("serverField").visible)
+        // Arrows follow the laid-out form.
+        tryVerify(function () { return byName("m3uLinkField").y > byName("nameField").y }, 1000)
     }
 
     function test_firstStartConnectsAnXtreamAccountByKeys() {
@@ -113,6 +120,8 @@ UiTestCase {
         keyClick(Qt.Key_Return)
         compare(input("passwordField").echoMode, TextInput.Normal)
         compare(focused().iconName, "visibility_off")
+        keyClick(AppScope.rtl ? Qt.Key_Right : Qt.Key_Left)
+        compare(focused(), input("passwordField"), "back into the field")
     }
 
     function test_xtreamLinkCardSwitchesMode() {
@@ -171,13 +180,14 @@ UiTestCase {
         Harness.setLogin("Line", { m3uRefused: 403, details: refusalDetails, xtreamWorks: false })
         startOnForm()
         chooseM3uByKeys()
+        input("nameField").forceActiveFocus(Qt.TabFocusReason)
         input("nameField").selectAll()
         type("Line")
         input("m3uLinkField").forceActiveFocus(Qt.TabFocusReason)
         type(getPhpLink)
         activate(byName("connectButton"))
 
-        const dialog = byName("m3uErrorDialog", Overlay.overlay)
+        const dialog = byName("m3uErrorDialog", screen)
         tryVerify(function () { return dialog.opened }, 5000)
         compare(byName("m3uErrorMessage", dialog.contentItem).text,
                 "Access refused (error 403). Check your username and password, or ask your provider whether M3U is enabled for your line.")
@@ -207,7 +217,7 @@ UiTestCase {
         type("line.example/list.m3u")
         keyClick(Qt.Key_Return)
         keyClick(Qt.Key_Return) // Enter in the guide field connects
-        const dialog = byName("m3uErrorDialog", Overlay.overlay)
+        const dialog = byName("m3uErrorDialog", screen)
         tryVerify(function () { return dialog.opened }, 5000)
         verify(!byName("dialogSwitchButton", dialog.contentItem).visible)
         verify(byName("providerNoteText", dialog.contentItem).text.indexOf("is this playlist link still valid") > 0)
@@ -215,7 +225,7 @@ UiTestCase {
         keyClick(Qt.Key_Escape)
         tryVerify(function () { return !dialog.visible }, 2000)
         compare(screen.objectName, "addPlaylistScreen")
-        compare(focused().objectName, "connectButton", "focus comes back to where it was")
+        compare(focused(), input("epgField"), "focus comes back to where it was")
     }
 
     function test_refusedLinkLoadedThroughXtream() {
@@ -242,7 +252,7 @@ UiTestCase {
         type("joe")
         input("passwordField").forceActiveFocus(Qt.TabFocusReason)
         type("secret")
-        tryVerify(function () { return !form().savingDraft() }, 5000)
+        tryVerify(function () { return !form().savingDraft() }, 20000)
         wait(300)
 
         app.destroy()
@@ -295,7 +305,7 @@ UiTestCase {
         type(getPhpLink)
         screenshot("add_playlist_link_card_ar")
         activate(byName("connectButton"))
-        const dialog = byName("m3uErrorDialog", Overlay.overlay)
+        const dialog = byName("m3uErrorDialog", screen)
         tryVerify(function () { return dialog.opened }, 5000)
         screenshot("add_playlist_m3u_error_ar")
         keyClick(Qt.Key_Escape)

@@ -172,6 +172,7 @@ Page {
                 text: form.password
                 error: form.passwordError
                 trailingRoom: 44
+                trailingButton: eyeButton
                 field.echoMode: form.passwordHidden ? TextInput.Password : TextInput.Normal
                 field.passwordCharacter: "•"
                 field.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
@@ -179,6 +180,7 @@ Page {
                 onAccepted: page.connect()
 
                 IconButton {
+                    id: eyeButton
                     objectName: "passwordEyeButton"
                     anchors.right: parent.right
                     anchors.rightMargin: 6
@@ -186,6 +188,12 @@ Page {
                     // An open eye while the password is hidden: press it to see the text.
                     iconName: form.passwordHidden ? "visibility" : "visibility_off"
                     onClicked: form.passwordHidden = !form.passwordHidden
+                    Keys.onPressed: function (event) {
+                        if (event.key === (passwordField.field.mirrored ? Qt.Key_Right : Qt.Key_Left)) {
+                            passwordField.field.forceActiveFocus(Qt.TabFocusReason)
+                            event.accepted = true
+                        }
+                    }
                 }
             }
 
@@ -226,6 +234,8 @@ Page {
                     Layout.fillWidth: true
                     text: qsTr("Import a playlist file from this device")
                     iconName: "folder"
+                    topInset: 0
+                    bottomInset: 0
                     enabled: !form.busy && !form.importing
                     onClicked: fileDialog.open()
                 }

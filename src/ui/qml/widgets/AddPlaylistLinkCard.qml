@@ -19,39 +19,37 @@ Rectangle {
     border.width: 1.5
     border.color: risky ? warningColor : Theme.accent
 
-    RowLayout {
+    // The button goes under the texts, at the end: a long translation never squeezes either.
+    ColumnLayout {
         id: content
         anchors.fill: parent
         anchors.margins: 14
-        anchors.rightMargin: 8
-        spacing: 10
+        anchors.bottomMargin: 6
+        spacing: 4
 
-        ColumnLayout {
+        Label {
             Layout.fillWidth: true
-            spacing: 4
-            Label {
-                Layout.fillWidth: true
-                text: qsTr("This is an Xtream Codes link")
-                color: Theme.lightText
-                font.pixelSize: 15
-                font.bold: true
-                wrapMode: Text.Wrap
-            }
-            Label {
-                objectName: "xtreamLinkHint"
-                Layout.fillWidth: true
-                text: card.risky
-                      ? qsTr("Your password contains + # & or %. Inside a link, servers can misread these characters and refuse the login. Xtream Codes login avoids this problem.")
-                      : qsTr("Xtream Codes login uses the same account, loads faster, and adds series seasons and TV guide.")
-                color: card.risky ? card.warningColor : Theme.mutedText
-                font.pixelSize: 13
-                wrapMode: Text.Wrap
-            }
+            text: qsTr("This is an Xtream Codes link")
+            color: Theme.lightText
+            font.pixelSize: 15
+            font.bold: true
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "xtreamLinkHint"
+            Layout.fillWidth: true
+            text: card.risky
+                  ? qsTr("Your password contains + # & or %. Inside a link, servers can misread these characters and refuse the login. Xtream Codes login avoids this problem.")
+                  : qsTr("Xtream Codes login uses the same account, loads faster, and adds series seasons and TV guide.")
+            color: card.risky ? card.warningColor : Theme.mutedText
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
         }
         AddPlaylistTextButton {
             objectName: "switchToXtreamButton"
+            Layout.alignment: Qt.AlignRight
+            Layout.maximumWidth: content.width
             text: qsTr("Switch to Xtream Codes login")
-            Layout.maximumWidth: card.width * 0.45
             onClicked: card.switchRequested()
         }
     }

@@ -31,15 +31,19 @@ TvDialog {
 
     contentItem: Flickable {
         id: scroller
+        LayoutMirroring.enabled: AppScope.rtl
+        LayoutMirroring.childrenInherit: true
         implicitHeight: Math.min(column.implicitHeight, (dialog.parent ? dialog.parent.height : 600) * 0.6)
         contentHeight: column.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
 
+        // Inset on both sides: a focused button grows a little, and the scroll bar has its edge.
         ColumnLayout {
             id: column
-            width: scroller.width - 16
+            x: scroller.LayoutMirroring.enabled ? 24 : 12
+            width: scroller.width - 36
             spacing: 14
 
             Label {
@@ -126,7 +130,9 @@ TvDialog {
     }
 
     footer: Item {
-        implicitHeight: closeButton.implicitHeight + 32
+        implicitHeight: closeButton.implicitHeight + 24
+        LayoutMirroring.enabled: AppScope.rtl
+        LayoutMirroring.childrenInherit: true
         DialogButton {
             id: closeButton
             objectName: "closeDialogButton"
