@@ -310,7 +310,8 @@ void AddPlaylistController::setImporting(bool importing)
 
 void AddPlaylistController::connectPlaylist()
 {
-    if (_busy || !_state || !validate())
+    // While a file is still being imported, what would be connected is not known yet.
+    if (_busy || _importing || !_state || !validate())
         return;
     setBusy(true);
     runConnect(this, _state, _drafts, config());

@@ -85,7 +85,7 @@ public:
     bool inboxAvailable() const;
 
     // Checks the fields of the current mode; when they pass, connects (busy meanwhile) and ends
-    // with connected(), message() or m3uFailed(). Ignored while busy.
+    // with connected(), message() or m3uFailed(). Ignored while busy or importing.
     Q_INVOKABLE void connectPlaylist();
     // Fills server, username and password from the Xtream Codes link and switches to that mode.
     Q_INVOKABLE void useXtreamLogin();

@@ -19,24 +19,24 @@ namespace {
 const QString wrongLink = "This is not a valid playlist link. It should look like http://example.com/playlist.m3u";
 const QString fallbackNotice = "Your provider blocks M3U downloads, so KAVRIN 4K loaded the same account through "
                                "Xtream Codes. Your channels, movies and series are the same.";
-const QString accessRefused = "Access refused (error {code}). Check your username and password, or ask your "
+const QString accessRefused = "Access refused (error 403). Check your username and password, or ask your "
                               "provider whether M3U is enabled for your line.";
+const QString unreachable = "Could not reach the server. Check the link and your internet connection.";
 
-// Xtream Codes accounts log in for real against the loopback provider; M3U logins do what the
-// test says (the M3U download itself is another component's business).
+// Real sources against the loopback provider; `forcedFailure` replaces a login by a failure
+// that the real sources cannot be made to raise.
 struct Sources {
-    std::function<void(const PlaylistConfig &)> m3uLogin;
+    std::function<void()> forcedFailure;
     QList<PlaylistConfig> made;
 
     SourceFactory factory()
     {
         return [this](const PlaylistConfig &config) -> std::shared_ptr<PlaylistSource> {
             made.append(config);
-            if (config.isXtream())
+            if (!forcedFailure)
                 return PlaylistSource::from(config);
-            return std::make_shared<ScriptedSource>(config, [this](const PlaylistConfig &c) -> std::optional<AccountInfo> {
-                if (m3uLogin)
-                    m3uLogin(c);
+            return std::make_shared<ScriptedSource>(config, [this](const PlaylistConfig &) -> std::optional<AccountInfo> {
+                forcedFailure();
                 return std::nullopt;
             });
         };
@@ -118,6 +118,7 @@ private slots:
 
     void init()
     {
+        provider.xtream.m3uRefusal.reset();
         l10n::setUiLanguage(AppLanguage::en);
         clearTestStorage(dir);
         QDir(files.path()).removeRecursively();
@@ -488,7 +489,9 @@ private slots:
         auto form = controller();
         form->setXtreamMode(false);
         form->setName(" Home ");
-        form->setM3uLink(" http://h/list.m3u\n");
+        provider.serve("/list.m3u", FakeResponse::m3u(threeChannels));
+        const QString link = provider.baseUrl() + "/list.m3u";
+        form->setM3uLink(" " + link + "\n");
         form->setEpgLink("  ");
         if (withFile)
             import(*form, "news.m3u", threeChannels);
@@ -497,7 +500,7 @@ private slots:
         QVERIFY(connected.wait(10000));
         const PlaylistConfig stored = *state->playlist();
         QCOMPARE(stored.name, "Home");
-        QCOMPARE(stored.m3uUrl, withFile ? OptString() : OptString("http://h/list.m3u"));
+        QCOMPARE(stored.m3uUrl, withFile ? OptString() : OptString(link));
         QCOMPARE(stored.localFile.has_value(), withFile);
         QVERIFY(!stored.epgUrl && !stored.server);
         settle(*form);
@@ -510,53 +513,55 @@ private slots:
 
     void refusedM3uShowsTheDialog_data()
     {
+        QTest::addColumn<QString>("path"); // of the link on the provider; empty: a server that is not there
         QTest::addColumn<bool>("getPhp");
-        QTest::addColumn<bool>("withDetails");
-        QTest::newRow("get.php link") << true << true;
-        QTest::newRow("plain link") << false << true;
-        QTest::newRow("no details") << true << false;
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("get.php, account refused too") << "/get.php?username=joe&password=s3cr3t&type=m3u_plus" << true
+                                                      << accessRefused;
+        QTest::newRow("plain link") << "/private/list.m3u" << false << accessRefused;
+        QTest::newRow("nothing answers") << "" << true << unreachable;
     }
     void refusedM3uShowsTheDialog()
     {
+        QFETCH(QString, path);
         QFETCH(bool, getPhp);
-        QFETCH(bool, withDetails);
-        const OptString details = withDetails ? OptString("HTTP 403 · server nginx · 162 bytes") : OptString();
-        sources.m3uLogin = [&](const PlaylistConfig &) {
-            throw PlaylistException(accessRefused, {.args = {{"code", 403}}, .details = details,
-                                                    .sameAccountWorksViaXtream = false});
-        };
+        QFETCH(QString, expected);
+        provider.xtream.m3uRefusal = plainRefusal(403);
+        provider.serve("/private/list.m3u", plainRefusal(403));
         auto form = controller();
         form->setXtreamMode(false);
-        form->setM3uLink(getPhp ? xtreamLink("joe", "s3cr3t") : provider.baseUrl() + "/private/list.m3u");
+        form->setM3uLink(path.isEmpty() ? "http://127.0.0.1:9/get.php?username=joe&password=s3cr3t"
+                                        : provider.baseUrl() + path);
         QSignalSpy failed(form.get(), &AddPlaylistController::m3uFailed);
         QSignalSpy messages(form.get(), &AddPlaylistController::message);
         const QDateTime before = QDateTime::currentDateTimeUtc();
         form->connectPlaylist();
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
         QVERIFY(!form->busy());
         QCOMPARE(messages.count(), 0);
-        QCOMPARE(failed[0][0].toString(), QString(accessRefused).replace("{code}", "403"));
+        QCOMPARE(failed[0][0].toString(), expected);
         QCOMPARE(failed[0][1].toBool(), getPhp);
         const QString note = failed[0][2].toString();
         QVERIFY(!state->playlist());
         settle(*form);
-        if (!withDetails) {
-            QCOMPARE(note, "");
+        if (path.isEmpty()) {
+            QCOMPARE(note, ""); // no answer, so nothing to describe
             return;
         }
 
         static const QRegularExpression shape(
-            "^M3U playlist download refused \\((\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d) UTC\\)\\.\\n(.*)\\n(Question: .*)\\z");
+            "^M3U playlist download refused \\((\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d) UTC\\)\\.\\n(.+)\\n(Question: .*)\\z");
         const auto match = shape.match(note);
         QVERIFY2(match.hasMatch(), qPrintable(note));
         const QDateTime when = QDateTime::fromString(match.captured(1) + " +0000", "yyyy-MM-dd HH:mm t");
         QVERIFY(when.isValid());
         QVERIFY(when.secsTo(before) < 60 && before.secsTo(when) < 120);
-        QCOMPARE(match.captured(2), *details);
+        QVERIFY2(match.captured(2).contains("403"), qPrintable(match.captured(2)));
         QCOMPARE(match.captured(3),
                  getPhp ? "Question: is M3U (get.php) download enabled for my line, and is anything blocking it for playlist apps?"
                         : "Question: is this playlist link still valid, and is anything blocking it for playlist apps?");
-        QVERIFY(!note.contains("s3cr3t") && !note.contains("private") && !note.contains("127.0.0.1"));
+        for (const QString &secret : {"s3cr3t", "private", "127.0.0.1", "joe"})
+            QVERIFY2(!note.contains(secret), qPrintable(note));
 
         form->copyProviderNote();
         QCOMPARE(QGuiApplication::clipboard()->text(), note);
@@ -566,16 +571,14 @@ private slots:
 
     void refusedLinkLoadedThroughXtreamGivesTheNotice()
     {
-        sources.m3uLogin = [](const PlaylistConfig &) {
-            throw PlaylistException(accessRefused, {.args = {{"code", 403}}, .sameAccountWorksViaXtream = true});
-        };
+        provider.xtream.m3uRefusal = cloudflareChallenge();
         auto form = controller();
         form->setXtreamMode(false);
         form->setName("Line");
         form->setM3uLink(xtreamLink("joe", "secret"));
         QSignalSpy connected(form.get(), &AddPlaylistController::connected);
         form->connectPlaylist();
-        QVERIFY(connected.wait(10000));
+        QVERIFY(connected.wait(20000));
         QCOMPARE(connected[0][0].toString(), fallbackNotice);
         QCOMPARE(state->playlist()->server, provider.baseUrl());
         QCOMPARE(state->playlist()->name, "Line");
@@ -585,10 +588,10 @@ private slots:
 
     void unexpectedFailureIsTheGenericMessage()
     {
-        sources.m3uLogin = [](const PlaylistConfig &) { throw std::runtime_error("socket exploded"); };
+        sources.forcedFailure = [] { throw std::runtime_error("socket exploded"); };
         auto form = controller();
         form->setXtreamMode(false);
-        form->setM3uLink("http://h/list.m3u");
+        form->setM3uLink(provider.baseUrl() + "/list.m3u");
         QSignalSpy messages(form.get(), &AddPlaylistController::message);
         QSignalSpy failed(form.get(), &AddPlaylistController::m3uFailed);
         form->connectPlaylist();
