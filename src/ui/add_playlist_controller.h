@@ -41,7 +41,7 @@ class AddPlaylistController : public QObject {
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
     Q_PROPERTY(bool hasPickedFile READ hasPickedFile NOTIFY pickedFileChanged)
     Q_PROPERTY(QString pickedFileName READ pickedFileName NOTIFY pickedFileChanged)
-    Q_PROPERTY(qint64 pickedFileEntries READ pickedFileEntries NOTIFY pickedFileChanged)
+    Q_PROPERTY(int pickedFileEntries READ pickedFileEntries NOTIFY pickedFileChanged)
     // The M3U link is an Xtream Codes get.php link (never while a file is picked).
     Q_PROPERTY(bool hasXtreamLink READ hasXtreamLink NOTIFY xtreamLinkChanged)
     Q_PROPERTY(bool xtreamLinkRisky READ xtreamLinkRisky NOTIFY xtreamLinkChanged)
@@ -79,7 +79,7 @@ public:
     bool importing() const { return _importing; }
     bool hasPickedFile() const { return _pickedFile.has_value(); }
     QString pickedFileName() const { return _pickedFile ? _pickedFile->name : QString(); }
-    qint64 pickedFileEntries() const { return _pickedFile ? _pickedFile->channelCount : 0; }
+    int pickedFileEntries() const { return _pickedFile ? int(_pickedFile->channelCount) : 0; } // files stop at 1 GiB
     bool hasXtreamLink() const { return xtreamLink().has_value(); }
     bool xtreamLinkRisky() const;
     bool inboxAvailable() const;

@@ -9,7 +9,7 @@ Rectangle {
     id: chip
 
     property string fileName
-    property real entries: 0
+    property int entries: 0
     property bool removable: true
     signal removeRequested()
 
