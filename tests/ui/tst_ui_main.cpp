@@ -2,6 +2,7 @@
 // settings file and the real keyring, playlists whose logins the tests script.
 
 #include "app_scope.h"
+#include "inbox_website.h"
 #include "storage_support.h"
 #include "tv_navigation.h"
 #include "ui_harness.h"
@@ -29,10 +30,14 @@ public slots:
         if (!problem.isEmpty())
             qFatal("%s", qPrintable(problem));
         engine->addImportPath(QStringLiteral("qrc:/"));
-        _harness = std::make_unique<UiHarness>(_dir);
+        // Only the inbox screen's tests run with an inbox service; other screens hide its entries.
+        const bool withInbox = qEnvironmentVariableIsSet("KAVRIN_UI_INBOX");
+        _website = std::make_unique<InboxWebsite>(); // its server needs the application's event loop
+        _harness = std::make_unique<UiHarness>(_dir, withInbox ? _website->inboxSetup() : InboxSetup::none());
         AppScope::setState(_harness->state());
         _language = std::make_unique<UiLanguage>(engine, _harness->state());
         qmlRegisterSingletonInstance("KavrinTest", 1, 0, "Harness", _harness.get());
+        qmlRegisterSingletonInstance("KavrinTest", 1, 0, "InboxWebsite", _website.get());
     }
 
     void cleanupTestCase()
@@ -44,6 +49,7 @@ public slots:
 
 private:
     QTemporaryDir _dir;
+    std::unique_ptr<InboxWebsite> _website;
     std::unique_ptr<UiHarness> _harness;
     std::unique_ptr<UiLanguage> _language;
 };

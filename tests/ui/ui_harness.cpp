@@ -84,7 +84,7 @@ QCoro::Task<bool> storePin(AppState *state, OptString pin)
 
 } // namespace
 
-UiHarness::UiHarness(const QTemporaryDir &dir, QObject *parent)
+UiHarness::UiHarness(const QTemporaryDir &dir, InboxSetup inbox, QObject *parent)
     : QObject(parent)
     , _dir(dir)
 {
@@ -96,7 +96,7 @@ UiHarness::UiHarness(const QTemporaryDir &dir, QObject *parent)
         emit changed();
         return std::make_shared<ScriptedSource>(config, [this](const PlaylistConfig &c) { return login(c); });
     };
-    _state = std::make_unique<AppState>(std::move(storage), std::move(factory));
+    _state = std::make_unique<AppState>(std::move(storage), std::move(factory), std::move(inbox));
 }
 
 UiHarness::~UiHarness()

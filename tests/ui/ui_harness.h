@@ -19,7 +19,8 @@ class UiHarness : public QObject {
 
 public:
     // Opens the test storage of `dir` (settings file inside it, keyring service named after it).
-    explicit UiHarness(const QTemporaryDir &dir, QObject *parent = nullptr);
+    // The state has an inbox when `inbox` names a service.
+    explicit UiHarness(const QTemporaryDir &dir, InboxSetup inbox = InboxSetup::none(), QObject *parent = nullptr);
     ~UiHarness() override;
 
     AppState *state() const { return _state.get(); }
