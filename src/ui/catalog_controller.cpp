@@ -10,44 +10,18 @@ QCoro::Task<Catalog> loadCatalog(AppState &state, ContentType type)
     if (!source)
         throw std::logic_error("No playlist");
     // Both requests run together; the load waits for both, and fails with the first failure.
-    auto categoriesTask = source->categories(type);
-    auto itemsTask = source->items(type);
+    auto categories = source->categories(type);
+    auto items = source->items(type);
     std::exception_ptr failure;
-    Catalog catalog;
-    try {
-        catalog.categories = co_await std::move(categoriesTask);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        catalog.items = co_await std::move(itemsTask);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
+    auto categoryList = co_await settle(std::move(categories), failure);
+    auto itemList = co_await settle(std::move(items), failure);
     if (failure)
         std::rethrow_exception(failure);
-    co_return catalog;
-}
-
-namespace {
-QCoro::Task<void> toggleStoredFavorite(QPointer<AppState> state, MediaItem item)
-{
-    try {
-        co_await state->toggleFavorite(item);
-    } catch (const std::exception &) {
-        // Nothing was stored: the heart keeps showing what is stored.
-    }
-}
-} // namespace
-
-void toggleFavorite(AppState &state, const MediaItem &item)
-{
-    toggleStoredFavorite(&state, item);
+    co_return Catalog{std::move(*categoryList), std::move(*itemList)};
 }
 
 CatalogController::CatalogController(QObject *parent)
-    : LoadingController(parent)
+    : BrowseController(parent)
 {
     connect(&state(), &AppState::changed, this, &CatalogController::refresh);
 }
@@ -143,8 +117,3 @@ void CatalogController::refresh()
     _items.show(_filter.items(), _filter.apply(selection));
 }
 
-void CatalogController::toggleFavorite(int row)
-{
-    if (row >= 0 && row < _items.count())
-        ::toggleFavorite(state(), _items.at(row));
-}

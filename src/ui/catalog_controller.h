@@ -5,7 +5,7 @@
 // state changes (a heart, the recently-watched list, a PIN), never reloaded by it.
 
 #include "category_model.h"
-#include "loading_controller.h"
+#include "browse_controller.h"
 #include "media_list_model.h"
 #include "services/catalog_filter.h"
 
@@ -15,7 +15,7 @@
 // Fails with "No playlist" (not a PlaylistException) when there is no active source.
 QCoro::Task<Catalog> loadCatalog(AppState &state, ContentType type);
 
-class CatalogController : public LoadingController, public QQmlParserStatus {
+class CatalogController : public BrowseController, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -49,7 +49,6 @@ public:
     Q_INVOKABLE void unlockCategory(const QString &id);
     // Works out the lists again from the loaded catalogue (back from the player).
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE void toggleFavorite(int row);
 
     void classBegin() override {}
     void componentComplete() override { load(); }
@@ -74,6 +73,3 @@ private:
     QString _query;
     QSet<QString> _unlocked;
 };
-
-// Toggles the heart of an item; the application state announces the change.
-void toggleFavorite(AppState &state, const MediaItem &item);

@@ -95,7 +95,7 @@ private slots:
     {
         fixture.content->failure = "Server not reachable.";
         CatalogController controller;
-        QSignalSpy changes(&controller, &LoadingController::loadChanged);
+        QSignalSpy changes(&controller, &BrowseController::loadChanged);
         controller.load();
         controller.load();
         QTRY_VERIFY(controller.failed());
@@ -247,7 +247,7 @@ private slots:
 
         QSignalSpy resets(&items, &QAbstractItemModel::modelReset);
         QSignalSpy removals(&items, &QAbstractItemModel::rowsRemoved);
-        controller->toggleFavorite(1);
+        controller->toggleFavorite(items.item(1));
         QTRY_COMPARE(rowNames(items), QStringList({"BBC NEWS HD", "Eurosport"}));
         QCOMPARE(resets.size(), 0);
         QCOMPARE(removals.size(), 1);
@@ -256,7 +256,7 @@ private slots:
         // Under All the row stays and only its heart changes.
         QVERIFY(controller->selectCategory("__all__"));
         QSignalSpy dataChanges(&items, &QAbstractItemModel::dataChanged);
-        controller->toggleFavorite(0);
+        controller->toggleFavorite(items.item(0));
         QTRY_VERIFY(!dataChanges.isEmpty());
         QCOMPARE(items.index(0).data(MediaListModel::FavoriteRole), false);
         QCOMPARE(items.count(), 7);

@@ -19,7 +19,8 @@ struct CatalogContent {
     QMap<QString, QList<EpgProgram>> guides;     // by channel id, ordered by start
     // The failure of every catalogue and series request, when set.
     std::optional<QString> failure;
-    // The failure of every now/next request, when set.
+    // Every guide or now/next request fails.
+    bool guideFails = false;
     bool nowNextFails = false;
     std::chrono::milliseconds delay{5};
     // Replay links: given for programmes that have ended on channels with an archive.
@@ -64,6 +65,8 @@ public:
     {
         log.append(QStringLiteral("guide:") + channel.id);
         co_await QCoro::sleepFor(content->delay);
+        if (content->guideFails)
+            throw PlaylistException(QStringLiteral("No guide"));
         co_return content->guides.value(channel.id);
     }
 
