@@ -2,7 +2,9 @@
 
 #include "app_scope.h"
 #include "app_state.h"
+#include "screen_mode.h"
 #include "services/app_storage.h"
+#include "tv_navigation.h"
 #include "ui_language.h"
 
 #include <QGuiApplication>
@@ -26,7 +28,8 @@ QCoro::Task<void> startUp(Application &app)
 {
     // Moves old secrets out of the plain store; never fails and never waits without bound.
     auto storage = co_await AppStorage::open();
-    // Remote-control hooks and the window mode come with the interface shell.
+    TvNavigation::install();
+    ScreenMode::instance()->app();
     app.state = std::make_unique<AppState>(std::move(storage));
     AppScope::setState(app.state.get());
 

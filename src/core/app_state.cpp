@@ -1,15 +1,20 @@
 #include "app_state.h"
 
 #include "l10n/l10n.h"
+#include "services/http_client.h"
 #include "services/playlist_files.h"
+#include "services/playlist_inbox.h"
 #include "services/xtream_link.h"
 
 #include <QRegularExpression>
 
-AppState::AppState(std::unique_ptr<AppStorage> storage, SourceFactory sourceFactory, QObject *parent)
+AppState::AppState(std::unique_ptr<AppStorage> storage, SourceFactory sourceFactory, InboxSetup inboxSetup,
+                   QObject *parent)
     : QObject(parent)
     , _storage(std::move(storage))
     , _sourceFactory(std::move(sourceFactory))
+    , _inboxSetup(std::move(inboxSetup))
+    , _deviceIdentity(_inboxSetup.machineId)
 {
 }
 
@@ -136,6 +141,13 @@ bool AppState::isLocked(const Category &category) const
 
 PlaylistInbox *AppState::inbox()
 {
-    // The inbox client arrives with the inbox service support.
-    return nullptr;
+    if (_inbox || _inboxSetup.serviceAddress.isEmpty())
+        return _inbox.get();
+    if (!_inboxSetup.http)
+        _inboxSetup.http = std::make_shared<HttpClient>();
+    _inbox = std::make_unique<PlaylistInbox>(
+        PlaylistInbox::endpointFrom(QUrl(_inboxSetup.serviceAddress)), _inboxSetup.http,
+        std::make_unique<AppStorageInboxKeys>(*_storage), [this] { return _deviceIdentity.deviceHash(); },
+        QRandomGenerator::system());
+    return _inbox.get();
 }

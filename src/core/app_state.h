@@ -2,19 +2,37 @@
 // The one application-wide state: storage, the active playlist's source and its account.
 // Screens rebuild whenever it emits changed().
 
+#include "build_config.h"
 #include "models.h"
 #include "services/app_storage.h"
+#include "services/device_identity.h"
 #include "services/playlist_source.h"
 
 #include <QObject>
 
+class HttpClient;
 class PlaylistInbox;
+
+// What the inbox client is made with; the defaults are the product's.
+struct InboxSetup {
+    QString serviceAddress = QStringLiteral(KAVRIN_INBOX_SERVICE_URL); // empty: this build has no inbox
+    std::shared_ptr<HttpClient> http; // the application's client; none: one is made on first use
+    DeviceIdentity::MachineIdReader machineId = &DeviceIdentity::nativeDeviceId;
+
+    // No inbox, whatever the build says.
+    static InboxSetup none()
+    {
+        InboxSetup setup;
+        setup.serviceAddress.clear();
+        return setup;
+    }
+};
 
 class AppState : public QObject {
     Q_OBJECT
 public:
     explicit AppState(std::unique_ptr<AppStorage> storage, SourceFactory sourceFactory = &PlaylistSource::from,
-                      QObject *parent = nullptr);
+                      InboxSetup inboxSetup = {}, QObject *parent = nullptr);
     ~AppState() override;
 
     AppStorage &storage() const { return *_storage; }
@@ -37,8 +55,10 @@ public:
     QCoro::Task<void> toggleFavorite(MediaItem item);
     bool isLocked(const Category &category) const;
 
-    // The playlist inbox client, when the product has an inbox service.
+    // The playlist inbox client, when the product has an inbox service: made on first use, then kept.
     PlaylistInbox *inbox();
+    // The identifier this device registers under at the inbox.
+    DeviceIdentity &deviceIdentity() { return _deviceIdentity; }
 
 signals:
     void changed();
@@ -50,4 +70,7 @@ private:
     SourceFactory _sourceFactory;
     std::shared_ptr<PlaylistSource> _source;
     std::optional<AccountInfo> _account;
+    InboxSetup _inboxSetup;
+    DeviceIdentity _deviceIdentity;
+    std::unique_ptr<PlaylistInbox> _inbox;
 };

@@ -1,6 +1,8 @@
 #include "app_scope.h"
 
+#include "account_text.h"
 #include "l10n/l10n.h"
+#include "parental_pin.h"
 
 namespace {
 QPointer<AppState> g_state;
@@ -60,9 +62,52 @@ bool AppScope::rtl() const
     return l10n::isRtl();
 }
 
+bool AppScope::hasAccount() const
+{
+    return _state->account().has_value();
+}
+
+bool AppScope::accountStatusOk() const
+{
+    return account_text::statusOk(_state->account());
+}
+
+QString AppScope::accountExpiresOn() const
+{
+    return account_text::expiryDayMonthYear(_state->account());
+}
+
+bool AppScope::inboxAvailable() const
+{
+    return _state->inbox() != nullptr;
+}
+
+void AppScope::reload()
+{
+    _state->reload();
+}
+
+bool AppScope::checkParentalPin(const QString &typed) const
+{
+    return parental_pin::matches(typed, _state->storage().parentalPin());
+}
+
+namespace {
+// The splash screen waits for this, so it always settles: should making the source fail (a
+// playlist kind this build cannot read), the home screen still opens over the saved playlist.
+QCoro::Task<bool> restoreSaved(QPointer<AppState> state)
+{
+    try {
+        co_return co_await state->restore();
+    } catch (const std::exception &) {
+        co_return state && state->playlist().has_value();
+    }
+}
+} // namespace
+
 QCoro::QmlTask AppScope::restore()
 {
-    return _state->restore();
+    return restoreSaved(_state);
 }
 
 namespace {

@@ -19,6 +19,13 @@ class AppScope : public QObject {
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY changed)
     Q_PROPERTY(bool rtl READ rtl NOTIFY changed)
     Q_PROPERTY(QString productName READ productName CONSTANT)
+    Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY changed)
+    // The account's status is unknown or "active" (any letter case), or there is no account.
+    Q_PROPERTY(bool accountStatusOk READ accountStatusOk NOTIFY changed)
+    // "09/03/2026", empty when there is no account or it does not expire.
+    Q_PROPERTY(QString accountExpiresOn READ accountExpiresOn NOTIFY changed)
+    // The playlist inbox is offered only when the product has an inbox service.
+    Q_PROPERTY(bool inboxAvailable READ inboxAvailable NOTIFY changed)
 
 public:
     // The state is made at start-up before the first screen exists.
@@ -32,10 +39,18 @@ public:
     QString languageCode() const; // stored language, empty when following the device
     bool rtl() const;
     QString productName() const { return QStringLiteral("KAVRIN 4K"); }
+    bool hasAccount() const;
+    bool accountStatusOk() const;
+    QString accountExpiresOn() const;
+    bool inboxAvailable() const;
 
     // Resolves true when a saved playlist was restored (its login may have failed).
     Q_INVOKABLE QCoro::QmlTask restore();
     Q_INVOKABLE QCoro::QmlTask setLanguage(const QString &code);
+    // Drops every cached catalogue and guide of the active playlist (a fresh source, no login).
+    Q_INVOKABLE void reload();
+    // True exactly when `typed` equals the stored parental PIN, character for character.
+    Q_INVOKABLE bool checkParentalPin(const QString &typed) const;
     // Fills "{name}" placeholders of an already translated text: fill(qsTr("Season {n}"), {n: 2}).
     Q_INVOKABLE QString fill(const QString &text, const QVariantMap &args) const;
 

@@ -105,7 +105,8 @@ void GuideController::rebuild()
     for (const EpgProgram &programme : std::as_const(_guide)) {
         if (!shown.isValid() || dayOf(programme.start) != shown)
             continue;
-        GuideRow row{.programme = programme};
+        GuideRow row;
+        row.programme = programme;
         row.running = programme.start <= now && programme.stop > now;
         row.ended = programme.stop <= now;
         if (row.running) {

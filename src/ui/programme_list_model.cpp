@@ -39,7 +39,7 @@ QVariant ProgrammeListModel::data(const QModelIndex &index, int role) const
         return row.programme.description.value_or(QString());
     case RunningRole:
         return row.running;
-    case ActionRole:
+    case WatchRole:
         return row.running ? QStringLiteral("live") : row.replayUrl ? QStringLiteral("replay") : QString();
     case DimmedRole:
         return row.ended && !row.replayUrl;
@@ -53,6 +53,6 @@ QVariant ProgrammeListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ProgrammeListModel::roleNames() const
 {
     return {{StartRole, "start"},     {StopRole, "stop"},       {TitleRole, "title"},
-            {DescriptionRole, "description"}, {RunningRole, "running"}, {ActionRole, "action"},
+            {DescriptionRole, "description"}, {RunningRole, "running"}, {WatchRole, "watch"},
             {DimmedRole, "dimmed"},   {ProgressRole, "progress"}};
 }

@@ -28,7 +28,7 @@ public:
         TitleRole,
         DescriptionRole, // or empty
         RunningRole,
-        ActionRole,   // "live" for the running programme, "replay" for one with a replay link, else ""
+        WatchRole,    // "live" for the running programme, "replay" for one with a replay link, else ""
         DimmedRole,   // ended and cannot be replayed
         ProgressRole, // 0 to 1, for the running programme
     };

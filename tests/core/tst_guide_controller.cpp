@@ -109,9 +109,9 @@ private slots:
 
         const ProgrammeListModel &rows = *controller->programmes();
         auto role = [&](int row, int role) { return rows.index(row).data(role); };
-        const QStringList actions = {role(0, ProgrammeListModel::ActionRole).toString(), role(1, ProgrammeListModel::ActionRole).toString(),
-                                     role(2, ProgrammeListModel::ActionRole).toString(), role(3, ProgrammeListModel::ActionRole).toString(),
-                                     role(4, ProgrammeListModel::ActionRole).toString()};
+        const QStringList actions = {role(0, ProgrammeListModel::WatchRole).toString(), role(1, ProgrammeListModel::WatchRole).toString(),
+                                     role(2, ProgrammeListModel::WatchRole).toString(), role(3, ProgrammeListModel::WatchRole).toString(),
+                                     role(4, ProgrammeListModel::WatchRole).toString()};
         QCOMPARE(actions, QStringList({"replay", "", "live", "live", ""}));
         QCOMPARE(role(0, ProgrammeListModel::DimmedRole), false); // past, can be replayed
         QCOMPARE(role(1, ProgrammeListModel::DimmedRole), true);  // past, gone

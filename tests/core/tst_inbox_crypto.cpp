@@ -1,3 +1,4 @@
+#include "inbox_sealer.h"
 #include "services/playlist_inbox_crypto.h"
 #include "test_support.h"
 
@@ -6,101 +7,8 @@
 #include <QTest>
 
 #include <openssl/bn.h>
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/kdf.h>
-#include <openssl/param_build.h>
-#include <openssl/rand.h>
 
 namespace {
-
-// ---- The website's side, written here against OpenSSL directly ----
-
-template <auto free> struct Free {
-    void operator()(auto *p) const { free(p); }
-};
-using Pkey = std::unique_ptr<EVP_PKEY, Free<EVP_PKEY_free>>;
-
-uchar *raw(QByteArray &data) { return reinterpret_cast<uchar *>(data.data()); }
-const uchar *raw(const QByteArray &data) { return reinterpret_cast<const uchar *>(data.constData()); }
-
-QByteArray publicPoint(EVP_PKEY *key)
-{
-    QByteArray point(65, Qt::Uninitialized);
-    size_t size = 0;
-    if (EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, raw(point), size_t(point.size()), &size) != 1
-        || size != 65)
-        throw std::runtime_error("public key export");
-    return point;
-}
-
-Pkey peerKey(const QByteArray &point)
-{
-    std::unique_ptr<OSSL_PARAM_BLD, Free<OSSL_PARAM_BLD_free>> build(OSSL_PARAM_BLD_new());
-    OSSL_PARAM_BLD_push_utf8_string(build.get(), OSSL_PKEY_PARAM_GROUP_NAME, "prime256v1", 0);
-    OSSL_PARAM_BLD_push_octet_string(build.get(), OSSL_PKEY_PARAM_PUB_KEY, point.constData(), size_t(point.size()));
-    std::unique_ptr<OSSL_PARAM, Free<OSSL_PARAM_free>> params(OSSL_PARAM_BLD_to_param(build.get()));
-    std::unique_ptr<EVP_PKEY_CTX, Free<EVP_PKEY_CTX_free>> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
-    EVP_PKEY *key = nullptr;
-    if (EVP_PKEY_fromdata_init(ctx.get()) != 1
-        || EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_PUBLIC_KEY, params.get()) != 1)
-        throw std::runtime_error("device key import");
-    return Pkey(key);
-}
-
-struct Sender {
-    QByteArray salt = inboxLabel();
-    QByteArray associatedData = inboxLabel();
-    bool infoWithoutDeviceKey = false;
-    bool hybridEpk = false; // send the ephemeral key in SEC1 hybrid form
-};
-
-InboxEnvelope seal(const QByteArray &devicePublicKey, const QByteArray &plaintext, const Sender &sender = {})
-{
-    const Pkey ephemeral(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
-    QByteArray epk = publicPoint(ephemeral.get());
-    if (sender.hybridEpk)
-        epk[0] = char(0x06 | (epk[64] & 1));
-
-    const Pkey device = peerKey(devicePublicKey);
-    std::unique_ptr<EVP_PKEY_CTX, Free<EVP_PKEY_CTX_free>> agree(EVP_PKEY_CTX_new(ephemeral.get(), nullptr));
-    QByteArray secret(32, Qt::Uninitialized);
-    size_t secretSize = 32;
-    if (EVP_PKEY_derive_init(agree.get()) != 1 || EVP_PKEY_derive_set_peer(agree.get(), device.get()) != 1
-        || EVP_PKEY_derive(agree.get(), raw(secret), &secretSize) != 1)
-        throw std::runtime_error("agreement");
-
-    QByteArray info = epk + (sender.infoWithoutDeviceKey ? QByteArray() : devicePublicKey);
-    QByteArray salt = sender.salt;
-    std::unique_ptr<EVP_KDF, Free<EVP_KDF_free>> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr));
-    std::unique_ptr<EVP_KDF_CTX, Free<EVP_KDF_CTX_free>> kdfCtx(EVP_KDF_CTX_new(kdf.get()));
-    char digest[] = "SHA256";
-    const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, secret.data(), size_t(secret.size())),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, salt.data(), size_t(salt.size())),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, info.data(), size_t(info.size())),
-        OSSL_PARAM_construct_end(),
-    };
-    QByteArray key(32, Qt::Uninitialized);
-    if (EVP_KDF_derive(kdfCtx.get(), raw(key), size_t(key.size()), params) != 1)
-        throw std::runtime_error("hkdf");
-
-    QByteArray iv(12, Qt::Uninitialized);
-    RAND_bytes(raw(iv), int(iv.size()));
-    QByteArray ct(plaintext.size() + 16, Qt::Uninitialized);
-    std::unique_ptr<EVP_CIPHER_CTX, Free<EVP_CIPHER_CTX_free>> cipher(EVP_CIPHER_CTX_new());
-    int size = 0;
-    if (EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, raw(key), raw(iv)) != 1
-        || EVP_EncryptUpdate(cipher.get(), nullptr, &size, raw(sender.associatedData),
-                             int(sender.associatedData.size()))
-               != 1
-        || EVP_EncryptUpdate(cipher.get(), raw(ct), &size, raw(plaintext), int(plaintext.size())) != 1
-        || EVP_EncryptFinal_ex(cipher.get(), raw(ct) + size, &size) != 1
-        || EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_GET_TAG, 16, ct.data() + plaintext.size()) != 1)
-        throw std::runtime_error("encryption");
-    return {epk, iv, ct};
-}
 
 // ---- Helpers ----
 
@@ -172,7 +80,7 @@ InboxEnvelope damaged(InboxEnvelope envelope, Damage damage)
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
-Q_DECLARE_METATYPE(Sender)
+Q_DECLARE_METATYPE(SealOptions)
 
 class TestInboxCrypto : public QObject {
     Q_OBJECT
@@ -187,7 +95,7 @@ private slots:
         QVERIFY(InboxKeyPair::generate().privateKey != keys.privateKey);
 
         const QByteArray playlist = R"({"v":1,"type":"m3u","url":"example.net/list.m3u"})";
-        QCOMPARE(open(keys, seal(keys.publicKey, playlist)), playlist);
+        QCOMPARE(open(keys, sealEnvelope(keys.publicKey, playlist)), playlist);
     }
 
     void scalarOneGivesTheBasePoint()
@@ -199,7 +107,7 @@ private slots:
                  QByteArray("04"
                             "6b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c296"
                             "4fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5"));
-        QCOMPARE(open(keys, seal(keys.publicKey, "x")), QByteArray("x"));
+        QCOMPARE(open(keys, sealEnvelope(keys.publicKey, "x")), QByteArray("x"));
     }
 
     // Sealed by an independent implementation for a key whose scalar starts with a zero byte.
@@ -223,9 +131,9 @@ private slots:
     void hybridEphemeralKeyOpens()
     {
         const InboxKeyPair keys = InboxKeyPair::generate();
-        Sender sender;
+        SealOptions sender;
         sender.hybridEpk = true;
-        QCOMPARE(open(keys, seal(keys.publicKey, "hybrid", sender)), QByteArray("hybrid"));
+        QCOMPARE(open(keys, sealEnvelope(keys.publicKey, "hybrid", sender)), QByteArray("hybrid"));
     }
 
     void damagedEnvelopes_data()
@@ -259,7 +167,7 @@ private slots:
         QFETCH(Damage, damage);
         QFETCH(QString, reason);
         static const InboxKeyPair keys = InboxKeyPair::generate();
-        static const InboxEnvelope envelope = seal(keys.publicKey, "a playlist");
+        static const InboxEnvelope envelope = sealEnvelope(keys.publicKey, "a playlist");
         QCOMPARE(outcome(keys, damaged(envelope, damage)), reason);
     }
 
@@ -267,31 +175,31 @@ private slots:
     void refusesBeforeAnyKeyWork()
     {
         const InboxKeyPair noKeys;
-        const InboxEnvelope envelope = seal(InboxKeyPair::generate().publicKey, "x");
+        const InboxEnvelope envelope = sealEnvelope(InboxKeyPair::generate().publicKey, "x");
         QCOMPARE(outcome(noKeys, damaged(envelope, Damage::shortNonce)), InboxCryptoException::malformed);
         QCOMPARE(outcome(noKeys, damaged(envelope, Damage::compressedPrefix)), InboxCryptoException::badKey);
     }
 
     void wrongKeyOrSender_data()
     {
-        QTest::addColumn<Sender>("sender");
+        QTest::addColumn<SealOptions>("sender");
         QTest::addColumn<bool>("forOtherDevice");
         QTest::addColumn<QByteArray>("openingLabel");
-        QTest::newRow("another device's key") << Sender{} << true << inboxLabel();
-        QTest::newRow("empty salt") << Sender{.salt = {}} << false << inboxLabel();
-        QTest::newRow("no associated data") << Sender{.associatedData = {}} << false << inboxLabel();
-        QTest::newRow("info without device key") << Sender{.infoWithoutDeviceKey = true} << false << inboxLabel();
-        QTest::newRow("another label") << Sender{} << false << QByteArray("other-label-1");
+        QTest::newRow("another device's key") << SealOptions{} << true << inboxLabel();
+        QTest::newRow("empty salt") << SealOptions{.salt = {}} << false << inboxLabel();
+        QTest::newRow("no associated data") << SealOptions{.associatedData = {}} << false << inboxLabel();
+        QTest::newRow("info without device key") << SealOptions{.infoWithoutDeviceKey = true} << false << inboxLabel();
+        QTest::newRow("another label") << SealOptions{} << false << QByteArray("other-label-1");
     }
 
     void wrongKeyOrSender()
     {
-        QFETCH(Sender, sender);
+        QFETCH(SealOptions, sender);
         QFETCH(bool, forOtherDevice);
         QFETCH(QByteArray, openingLabel);
         const InboxKeyPair keys = InboxKeyPair::generate();
         const QByteArray recipient = forOtherDevice ? InboxKeyPair::generate().publicKey : keys.publicKey;
-        QCOMPARE(outcome(keys, seal(recipient, "x", sender), openingLabel), InboxCryptoException::notForThisDevice);
+        QCOMPARE(outcome(keys, sealEnvelope(recipient, "x", sender), openingLabel), InboxCryptoException::notForThisDevice);
     }
 
     void exceptionText()

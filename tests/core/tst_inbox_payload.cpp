@@ -1,5 +1,6 @@
 #include "services/playlist_inbox.h"
 #include "services/secure_store.h"
+#include "test_playlists.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -22,25 +23,6 @@ QJsonObject json(const char *text)
     return QJsonDocument::fromJson(text).object();
 }
 
-PlaylistConfig xtream(QString name, QString server, QString username, QString password)
-{
-    PlaylistConfig config;
-    config.name = std::move(name);
-    config.server = std::move(server);
-    config.username = std::move(username);
-    config.password = std::move(password);
-    return config;
-}
-
-PlaylistConfig m3u(QString name, QString url, OptString epg = std::nullopt)
-{
-    PlaylistConfig config;
-    config.name = std::move(name);
-    config.m3uUrl = std::move(url);
-    config.epgUrl = std::move(epg);
-    return config;
-}
-
 // The secure store as the inbox sees it, in memory; it can be told to refuse writes.
 class MemoryKeyStore : public InboxKeyStore {
 public:
@@ -56,7 +38,7 @@ private:
     static QCoro::Task<void> write(MemoryKeyStore *store, QString value)
     {
         if (store->refuse)
-            throw SecureStoreError("refused");
+            throw SecureStoreError(SecureStoreError::Reason::failed, QStringLiteral("refused"));
         ++store->writes;
         store->key = std::move(value);
         co_return;
@@ -109,44 +91,44 @@ private slots:
 
         QTest::newRow("xtream, values trimmed")
             << QByteArray(R"({"v":1,"type":"xtream","name":" Home ","server":" h.example:80 ","username":" u ","password":" p "})")
-            << OptPlaylist(xtream("Home", "h.example:80", "u", "p"));
+            << OptPlaylist(xtreamPlaylist("Home", "h.example:80", "u", "p"));
         QTest::newRow("m3u with guide")
             << QByteArray(R"({"v":1.0,"type":"m3u","name":"TV","url":"h.example/l.m3u","epg":"h.example/g.xml"})")
-            << OptPlaylist(m3u("TV", "h.example/l.m3u", "h.example/g.xml"));
+            << OptPlaylist(m3uPlaylist("TV", "h.example/l.m3u", "h.example/g.xml"));
         QTest::newRow("m3u, empty guide is absent")
             << QByteArray(R"({"v":1,"type":"m3u","name":"TV","url":"h.example/l.m3u","epg":"  "})")
-            << OptPlaylist(m3u("TV", "h.example/l.m3u"));
+            << OptPlaylist(m3uPlaylist("TV", "h.example/l.m3u"));
         QTest::newRow("m3u, guide not a text")
-            << QByteArray(R"({"v":1,"type":"m3u","url":"u","epg":5})") << OptPlaylist(m3u(myPlaylist, "u"));
+            << QByteArray(R"({"v":1,"type":"m3u","url":"u","epg":5})") << OptPlaylist(m3uPlaylist(myPlaylist, "u"));
         QTest::newRow("m3u, guide too long")
             << ("{\"v\":1,\"type\":\"m3u\",\"url\":\"u\",\"epg\":\"" + QByteArray(2049, 'g') + "\"}")
-            << OptPlaylist(m3u(myPlaylist, "u"));
+            << OptPlaylist(m3uPlaylist(myPlaylist, "u"));
         QTest::newRow("m3u, longest link and guide")
             << ("{\"v\":1,\"type\":\"m3u\",\"url\":\"" + QByteArray(4096, 'u') + "\",\"epg\":\"" + QByteArray(2048, 'g')
                 + "\"}")
-            << OptPlaylist(m3u(myPlaylist, QString(4096, 'u'), QString(2048, 'g')));
+            << OptPlaylist(m3uPlaylist(myPlaylist, QString(4096, 'u'), QString(2048, 'g')));
         QTest::newRow("m3u, link too long")
             << ("{\"v\":1,\"type\":\"m3u\",\"url\":\"" + QByteArray(4097, 'u') + "\"}") << OptPlaylist();
         QTest::newRow("name of 60 characters")
             << ("{\"v\":1,\"type\":\"m3u\",\"url\":\"u\",\"name\":\"" + QByteArray(60, 'n') + "\"}")
-            << OptPlaylist(m3u(QString(60, 'n'), "u"));
+            << OptPlaylist(m3uPlaylist(QString(60, 'n'), "u"));
         QTest::newRow("name of 61 characters")
             << ("{\"v\":1,\"type\":\"m3u\",\"url\":\"u\",\"name\":\" " + QByteArray(61, 'n') + " \"}")
-            << OptPlaylist(m3u(myPlaylist, "u"));
+            << OptPlaylist(m3uPlaylist(myPlaylist, "u"));
         QTest::newRow("name of 30 emoji is 60 code units")
             << ("{\"v\":1,\"type\":\"m3u\",\"url\":\"u\",\"name\":\"" + emoji30.toUtf8() + "\"}")
-            << OptPlaylist(m3u(emoji30, "u"));
+            << OptPlaylist(m3uPlaylist(emoji30, "u"));
         QTest::newRow("name of 31 emoji is 62 code units")
             << ("{\"v\":1,\"type\":\"m3u\",\"url\":\"u\",\"name\":\"" + emoji30.toUtf8() + "\U0001F3AC\"}")
-            << OptPlaylist(m3u(myPlaylist, "u"));
+            << OptPlaylist(m3uPlaylist(myPlaylist, "u"));
         QTest::newRow("name blank") << QByteArray(R"({"v":1,"type":"m3u","url":"u","name":" \t"})")
-                                    << OptPlaylist(m3u(myPlaylist, "u"));
+                                    << OptPlaylist(m3uPlaylist(myPlaylist, "u"));
         QTest::newRow("name not a text") << QByteArray(R"({"v":1,"type":"m3u","url":"u","name":["a"]})")
-                                         << OptPlaylist(m3u(myPlaylist, "u"));
+                                         << OptPlaylist(m3uPlaylist(myPlaylist, "u"));
         QTest::newRow("xtream, longest values")
             << ("{\"v\":1,\"type\":\"xtream\",\"server\":\"" + QByteArray(2048, 's') + "\",\"username\":\""
                 + QByteArray(256, 'u') + "\",\"password\":\"" + QByteArray(256, 'p') + "\"}")
-            << OptPlaylist(xtream(myPlaylist, QString(2048, 's'), QString(256, 'u'), QString(256, 'p')));
+            << OptPlaylist(xtreamPlaylist(myPlaylist, QString(2048, 's'), QString(256, 'u'), QString(256, 'p')));
         QTest::newRow("xtream, password too long")
             << ("{\"v\":1,\"type\":\"xtream\",\"server\":\"s\",\"username\":\"u\",\"password\":\"" + QByteArray(257, 'p')
                 + "\"}")
@@ -163,7 +145,7 @@ private slots:
             << QByteArray(R"({"v":1,"type":"xtream","server":"s","username":"u","password":1234})") << OptPlaylist();
         QTest::newRow("xtream ignores a link")
             << QByteArray(R"({"v":1,"type":"xtream","server":"s","username":"u","password":"p","url":"x"})")
-            << OptPlaylist(xtream(myPlaylist, "s", "u", "p"));
+            << OptPlaylist(xtreamPlaylist(myPlaylist, "s", "u", "p"));
         QTest::newRow("version 2") << QByteArray(R"({"v":2,"type":"m3u","url":"u"})") << OptPlaylist();
         QTest::newRow("version as text") << QByteArray(R"({"v":"1","type":"m3u","url":"u"})") << OptPlaylist();
         QTest::newRow("no version") << QByteArray(R"({"type":"m3u","url":"u"})") << OptPlaylist();
@@ -224,9 +206,9 @@ private slots:
         const QList<PlaylistConfig> playlists = await(PlaylistInbox::playlistsFromItems(
             data["items"].toArray(), keys, data["label"].toString().toLatin1()));
         const QList<PlaylistConfig> expected{
-            xtream("Living Room", "http://line.example.net:8080", "alice", "s3cret"),
-            m3u("My Playlist", "http://example.net/get.php?a=1"),
-            m3u(QStringLiteral("Sport \U0001F3C6"), "http://example.net/list.m3u", "http://example.net/guide.xml"),
+            xtreamPlaylist("Living Room", "http://line.example.net:8080", "alice", "s3cret"),
+            m3uPlaylist("My Playlist", "http://example.net/get.php?a=1"),
+            m3uPlaylist(QStringLiteral("Sport \U0001F3C6"), "http://example.net/list.m3u", "http://example.net/guide.xml"),
         };
         QCOMPARE(playlists, expected);
 

@@ -493,18 +493,6 @@ private slots:
         QCOMPARE(cleanText(QJsonValue(QJsonValue::Undefined)), std::nullopt);
     }
 
-    void guideIsEmptyForNow()
-    {
-        auto xtream = source();
-        const MediaItem channel = await(xtream->items(ContentType::live)).first();
-        QVERIFY(await(xtream->guide(channel)).isEmpty());
-        const NowNext nowNext = await(xtream->nowNext(channel));
-        QVERIFY(!nowNext.now && !nowNext.next);
-        QVERIFY(!xtream->peekNowNext(channel));
-        QVERIFY(!xtream->replayUrl(channel, EpgProgram{}));
-        QCOMPARE(provider->requests.size(), 1);
-    }
-
     void factory()
     {
         PlaylistConfig config;

@@ -271,6 +271,7 @@ FakeProvider::FakeProvider(QObject *parent)
     connect(&_server, &QTcpServer::newConnection, this, &FakeProvider::accept);
     route(QStringLiteral("/player_api.php"), [this](const FakeRequest &r) { return playerApi(r); });
     route(QStringLiteral("/get.php"), [this](const FakeRequest &r) { return getPhp(r); });
+    route(QStringLiteral("/xmltv.php"), [this](const FakeRequest &r) { return knownAccount(r) ? guides.xmltvAnswer() : plainRefusal(401); });
 }
 
 bool FakeProvider::listen(quint16 port)
@@ -358,6 +359,8 @@ FakeResponse FakeProvider::playerApi(const FakeRequest &request) const
     if (!knownAccount(request))
         return FakeResponse::json(QJsonObject{{"user_info", QJsonObject{{"auth", 0}}}});
     const QString action = request.queryValue(QStringLiteral("action"));
+    if (FakeGuides::isGuideAction(action))
+        return guides.playerApiAnswer(action, request);
     if (action == QLatin1String("get_series_info"))
         return FakeResponse::json(xtream.seriesInfo.value(request.queryValue(QStringLiteral("series_id")), QJsonArray()));
     if (!action.isEmpty())
@@ -478,4 +481,5 @@ void FakeProvider::loadDemoCatalog()
         {"info", QJsonObject{{"name", "Flat Show"}}},
         {"episodes", QJsonArray{demoEpisode("5201", 1, 1, "One"), demoEpisode("5202", 1, 2, "Two")}},
     };
+    guides.loadDemo({{"101", "demo.news"}, {"102", "demo.world"}, {"201", "demo.sports"}});
 }

@@ -3,6 +3,7 @@
 // tests and the demo: the Xtream Codes player API, M3U downloads (plain, gzip, slow,
 // refused by Cloudflare or by the provider) and whatever route a test adds.
 
+#include "fake_guides.h"
 #include "services/http_client.h"
 
 #include <QEventLoop>
@@ -96,6 +97,7 @@ public:
     void serve(const QString &path, FakeResponse response);
 
     FakeXtream xtream;
+    FakeGuides guides; // short guides and /xmltv.php
     // A demo account ("demo" / "demo") with categories, channels, films and series
     // (one with episodes per season, one with a flat episode list).
     void loadDemoCatalog();

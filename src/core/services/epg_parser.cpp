@@ -1,5 +1,7 @@
 #include "services/epg_parser.h"
 
+#include "services/ecma_text.h"
+
 #include <QByteArrayMatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,10 +45,6 @@ bool isWordByte(char c)
 }
 
 bool isAttributeNameByte(char c) { return isWordByte(c) || c == '-'; }
-
-// White space as ECMAScript's \s sees it.
-bool isSpaceUnit(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isSpaceUnit(QChar c) { return (c.isSpace() && c.unicode() != 0x85) || c.unicode() == 0xFEFF; }
 
 char16_t unit(char c) { return uchar(c); }
 char16_t unit(QChar c) { return c.unicode(); }
@@ -140,9 +138,9 @@ template <typename View> std::optional<qint64> xmltvTimeMsecs(View text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isSpaceUnit(text[begin]))
+    while (begin < end && isEcmaSpace(text[begin]))
         ++begin;
-    while (end > begin && isSpaceUnit(text[end - 1]))
+    while (end > begin && isEcmaSpace(text[end - 1]))
         --end;
     const auto number = [&](qsizetype at, int digits) {
         int value = 0;
@@ -166,7 +164,7 @@ template <typename View> std::optional<qint64> xmltvTimeMsecs(View text)
         at += 2;
     else
         second = 0;
-    while (at < end && isSpaceUnit(text[at]))
+    while (at < end && isEcmaSpace(text[at]))
         ++at;
     int offsetMinutes = 0;
     if (at < end && (unit(text[at]) == u'+' || unit(text[at]) == u'-')) {
@@ -482,8 +480,7 @@ ChannelNameIndex parseXmltvChannelNames(QByteArrayView utf8Xml)
 
 QString channelNameKey(const QString &name)
 {
-    // ECMAScript's \s (PCRE's own \s is ASCII-only without Unicode properties).
-    static const QString space = QStringLiteral("[\\t\\n\\x{0B}\\f\\r\\p{Zs}\\x{2028}\\x{2029}\\x{FEFF}]");
+    static const QString space = QStringLiteral("[%1]").arg(QLatin1String(kEcmaSpaceClass));
     static const QRegularExpression countryPrefix(
         QStringLiteral("^%1*(?:[|\\[(]%1*)?[A-Za-z]{2,3}(?:%1*[:|\\])]|%1+-%1)%1*").arg(space));
     static const QRegularExpression qualityWords(

@@ -1,21 +1,12 @@
 #include "services/http_refusal.h"
 
+#include "services/ecma_text.h"
 #include "services/xtream_link.h"
 #include "services/xtream_source.h"
 
 #include <QRegularExpression>
 
 namespace {
-// The patterns keep ECMAScript's meaning of \s, which also covers the Unicode spaces that PCRE
-// leaves out unless it reads Unicode properties. (No \s of these patterns sits inside a class.)
-QRegularExpression ecmaPattern(QString pattern, QRegularExpression::PatternOptions options = {})
-{
-    pattern.replace(QLatin1String("\\s"),
-                    QLatin1String("[\\s\\x{00A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}"
-                                  "\\x{205F}\\x{3000}\\x{FEFF}]"));
-    return QRegularExpression(pattern, options);
-}
-
 const QRegularExpression &rayHeader()
 {
     static const QRegularExpression pattern(QStringLiteral(R"(^([0-9a-f]{16})(-[A-Z]{3})?\z)"));
@@ -150,8 +141,7 @@ QString bodyKind(const QByteArray &bytes)
         return QStringLiteral("gzip");
     QString text = QString::fromUtf8(bytes.left(512));
     // White space as ECMAScript trims it, the byte order mark included.
-    const auto firstVisible = std::find_if(text.cbegin(), text.cend(),
-                                           [](QChar c) { return !c.isSpace() && c != QChar(0xFEFF); });
+    const auto firstVisible = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !isEcmaSpace(c); });
     text = text.mid(firstVisible - text.cbegin()).toLower();
     if (text.startsWith(QLatin1Char('<')) || text.contains(QLatin1String("<html")))
         return QStringLiteral("web page");

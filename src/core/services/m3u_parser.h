@@ -7,6 +7,7 @@
 // U+FEFF is dropped).
 
 #include "models.h"
+#include "services/ecma_text.h" // kEcmaSpaceClass, for the patterns of the M3U readers
 
 #include <QByteArrayView>
 
@@ -22,11 +23,6 @@ QList<M3uEntry> parseM3uUtf8(QByteArrayView utf8);
 // The guide links of the first #EXTM3U line (url-tvg, x-tvg-url, tvg-url), in order, without duplicates.
 QStringList parseM3uGuideUrls(const QString &text);
 QStringList parseM3uGuideUrlsUtf8(QByteArrayView utf8);
-
-// ECMAScript's \s as the body of a regular-expression class. PCRE's \s is ASCII-only unless
-// Unicode properties are switched on, which would also widen \d, \w and \b.
-inline constexpr char kEcmaSpaceClass[] =
-    "\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}";
 
 namespace m3u_detail {
 

@@ -44,14 +44,69 @@ QCoro::Task<InboxKeyPair> inboxKeys(InboxKeyStore &store)
     co_return keys;
 }
 
-PlaylistInbox::PlaylistInbox(QUrl endpoint, std::unique_ptr<InboxKeyStore> keyStore, DeviceHashSource deviceHash,
-                             QRandomGenerator *random, QByteArray label)
+PlaylistInbox::PlaylistInbox(QUrl endpoint, std::shared_ptr<HttpClient> http, std::unique_ptr<InboxKeyStore> keyStore,
+                             DeviceHashSource deviceHash, QRandomGenerator *random, QByteArray label)
     : _endpoint(std::move(endpoint)),
+      _http(std::move(http)),
       _keyStore(std::move(keyStore)),
       _deviceHash(std::move(deviceHash)),
       _random(random),
       _label(std::move(label))
 {
+}
+
+QCoro::Task<OptString> PlaylistInbox::open()
+{
+    const OptString deviceHash = co_await _deviceHash();
+    if (!deviceHash)
+        co_return std::nullopt;
+    InboxKeyPair keys;
+    try {
+        keys = co_await _keys();
+    } catch (...) {
+        co_return std::nullopt; // a damaged stored key, or a new one the store would not keep
+    }
+    const QString code = registrationCode(*_random);
+    const std::optional<QJsonObject> answer = co_await _post(registerBody(*deviceHash, keys.publicKey, code));
+    if (!answer || !registrationAccepted(*answer))
+        co_return std::nullopt;
+    co_return code;
+}
+
+QCoro::Task<QList<PlaylistConfig>> PlaylistInbox::fetch()
+{
+    const OptString deviceHash = co_await _deviceHash();
+    if (!deviceHash)
+        co_return {};
+    const std::optional<QJsonObject> answer = co_await _post(fetchBody(*deviceHash));
+    if (!answer)
+        co_return {};
+    const QJsonValue items = answer->value(QLatin1String("items"));
+    if (!items.isArray() || items.toArray().isEmpty())
+        co_return {};
+    InboxKeyPair keys;
+    try {
+        keys = co_await _keys();
+    } catch (...) {
+        co_return {};
+    }
+    co_return co_await playlistsFromItems(items.toArray(), std::move(keys), _label);
+}
+
+QCoro::Task<std::optional<QJsonObject>> PlaylistInbox::_post(QJsonObject body)
+{
+    HttpResponse response;
+    try {
+        response = co_await _http->post(_endpoint, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                        "application/json", RequestKind::inbox);
+    } catch (...) {
+        co_return std::nullopt; // unreachable, too slow, or an answer past the inbox's size ceiling
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        co_return std::nullopt;
+    co_return document.object();
 }
 
 QUrl PlaylistInbox::endpointFrom(const QUrl &serviceAddress)

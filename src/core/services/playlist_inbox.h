@@ -4,6 +4,7 @@
 
 #include "models.h"
 #include "services/app_storage.h"
+#include "services/http_client.h"
 #include "services/playlist_inbox_crypto.h"
 
 #include <QCoroTask>
@@ -53,10 +54,17 @@ public:
     // Gives deviceHash of DeviceIdentity, or nothing.
     using DeviceHashSource = std::function<QCoro::Task<OptString>()>;
 
-    PlaylistInbox(QUrl endpoint, std::unique_ptr<InboxKeyStore> keyStore, DeviceHashSource deviceHash,
-                  QRandomGenerator *random = QRandomGenerator::system(), QByteArray label = inboxLabel());
+    PlaylistInbox(QUrl endpoint, std::shared_ptr<HttpClient> http, std::unique_ptr<InboxKeyStore> keyStore,
+                  DeviceHashSource deviceHash, QRandomGenerator *random = QRandomGenerator::system(),
+                  QByteArray label = inboxLabel());
 
     const QUrl &endpoint() const { return _endpoint; }
+
+    // Registers this device under a new six-digit code; gives the code, or nothing when the device has
+    // no identifier, its key cannot be had, the service cannot be reached or refuses.
+    QCoro::Task<OptString> open();
+    // The playlists waiting in the inbox, in their order; empty on any network or content failure.
+    QCoro::Task<QList<PlaylistConfig>> fetch();
 
     // The service address with its last path segment replaced by "inbox"; all else unchanged.
     static QUrl endpointFrom(const QUrl &serviceAddress);
@@ -79,8 +87,12 @@ public:
 
 private:
     QCoro::Task<InboxKeyPair> _keys() { return inboxKeys(*_keyStore); }
+    // POSTs the body as JSON and gives the answer when it is a JSON object, whatever its status;
+    // nothing on any failure.
+    QCoro::Task<std::optional<QJsonObject>> _post(QJsonObject body);
 
     QUrl _endpoint;
+    std::shared_ptr<HttpClient> _http;
     std::unique_ptr<InboxKeyStore> _keyStore;
     DeviceHashSource _deviceHash;
     QRandomGenerator *_random;

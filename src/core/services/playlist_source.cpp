@@ -1,8 +1,7 @@
 #include "services/playlist_source.h"
 
+#include "services/m3u_source.h"
 #include "services/xtream_source.h"
-
-#include <stdexcept>
 
 QString fillPlaceholders(QString text, const MessageArgs &args)
 {
@@ -34,6 +33,5 @@ std::shared_ptr<PlaylistSource> PlaylistSource::from(const PlaylistConfig &confi
     // A server alone decides: a config with a server and an M3U link is an Xtream account.
     if (config.server)
         return std::make_shared<XtreamSource>(config, std::make_shared<HttpClient>());
-    // The M3U source is not part of this build yet.
-    throw std::logic_error("no playlist source is available for this playlist");
+    return std::make_shared<M3uSource>(config, std::make_shared<HttpClient>());
 }

@@ -1,9 +1,13 @@
 #include "services/xtream_source.h"
 
+#include "services/catchup.h"
+#include "services/epg_loader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
@@ -137,9 +141,10 @@ std::optional<std::chrono::minutes> xtreamServerOffset(const QJsonValue &serverI
     return std::chrono::minutes(std::llround(double(minutes) / 15.0) * 15);
 }
 
-XtreamSource::XtreamSource(PlaylistConfig config, std::shared_ptr<HttpClient> client)
+XtreamSource::XtreamSource(PlaylistConfig config, std::shared_ptr<HttpClient> client, Clock clock)
     : _config(std::move(config))
     , _client(std::move(client))
+    , _clock(std::move(clock))
 {
 }
 
@@ -332,25 +337,132 @@ SeriesDetails XtreamSource::_seriesFrom(const QJsonObject &answer, const MediaIt
 }
 
 // ---- Guide ----
-// The provider's short guide, its full XMLTV guide and catch-up links are not built
-// yet: until they are, every channel honestly has no programmes and no replay.
+// Per channel the provider's short guide of four programmes, through a cache and at most four
+// requests at a time; the full XMLTV guide for channels whose short guide is empty.
 
-QCoro::Task<QList<EpgProgram>> XtreamSource::guide(MediaItem)
+ChannelEpgCache &XtreamSource::_epg()
 {
-    co_return QList<EpgProgram>{};
+    if (!_epgCache) {
+        _epgCache = std::make_unique<ChannelEpgCache>(
+            [this](QString streamId) {
+                return _limiter.run<QList<EpgProgram>>([this, streamId] { return _shortGuide(streamId); });
+            },
+            _clock);
+    }
+    return *_epgCache;
 }
 
-QCoro::Task<NowNext> XtreamSource::nowNext(MediaItem)
+QCoro::Task<QList<EpgProgram>> XtreamSource::guide(MediaItem channel)
 {
-    co_return NowNext{};
+    const auto keepAlive = weak_from_this().lock();
+    const QDateTime now = _clock();
+    try {
+        const QString action = QStringLiteral("get_simple_data_table");
+        QList<std::pair<QString, QString>> parameters{{QStringLiteral("stream_id"), channel.id}};
+        // These keep the archive flag the provider gave.
+        QList<EpgProgram> table = epg::parseXtreamShortEpg(co_await _get(action, std::move(parameters)));
+        if (!table.isEmpty())
+            co_return table;
+    } catch (...) {
+        // No data table: the full guide may still know the channel.
+    }
+    QList<EpgProgram> programs = co_await _fromFullGuide(channel.id);
+    for (EpgProgram &program : programs)
+        program.hasArchive = epg::_inArchive(channel, program, now);
+    co_return programs;
 }
 
-std::optional<NowNext> XtreamSource::peekNowNext(const MediaItem &)
+QCoro::Task<NowNext> XtreamSource::nowNext(MediaItem channel)
 {
-    return std::nullopt;
+    const auto keepAlive = weak_from_this().lock();
+    co_return co_await _epg().nowNext(channel.id, _clock());
 }
 
-OptString XtreamSource::replayUrl(const MediaItem &, const EpgProgram &)
+std::optional<NowNext> XtreamSource::peekNowNext(const MediaItem &channel)
 {
-    return std::nullopt;
+    if (!_epgCache)
+        return std::nullopt;
+    return _epgCache->peek(channel.id, _clock());
+}
+
+OptString XtreamSource::replayUrl(const MediaItem &channel, const EpgProgram &program)
+{
+    std::optional<std::chrono::seconds> offset;
+    if (_serverOffset)
+        offset = *_serverOffset;
+    return epg::xtreamReplayUrl(_server(), encodeUriComponent(_config.username.value_or(QString())),
+                                encodeUriComponent(_config.password.value_or(QString())), channel, program, offset,
+                                _clock());
+}
+
+QCoro::Task<QList<EpgProgram>> XtreamSource::_shortGuide(QString streamId)
+{
+    const auto keepAlive = weak_from_this().lock();
+    try {
+        const QString action = QStringLiteral("get_short_epg");
+        QList<std::pair<QString, QString>> parameters{{QStringLiteral("stream_id"), streamId},
+                                                      {QStringLiteral("limit"), QStringLiteral("4")}};
+        QList<EpgProgram> programs = epg::parseXtreamShortEpg(co_await _get(action, std::move(parameters)));
+        if (!programs.isEmpty())
+            co_return programs;
+    } catch (...) {
+        // Falls back to the full guide below, in the same slot of the limiter.
+    }
+    co_return co_await _fromFullGuide(streamId);
+}
+
+OptString XtreamSource::_epgIdOf(const QString &streamId)
+{
+    // The live list never changes once stored, so its index is built once.
+    if (_epgIds.isEmpty()) {
+        for (const MediaItem &item : _itemCache.value(ContentType::live)) {
+            if (!_epgIds.contains(item.id))
+                _epgIds.insert(item.id, item.epgChannelId);
+        }
+    }
+    return _epgIds.value(streamId);
+}
+
+QCoro::Task<QList<EpgProgram>> XtreamSource::_fromFullGuide(QString streamId)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const OptString channelId = _epgIdOf(streamId);
+    if (!channelId)
+        co_return QList<EpgProgram>();
+    const epg::GuideMap guide = co_await _guideMap();
+    co_return guide.programs(*channelId);
+}
+
+QCoro::Task<epg::GuideMap> XtreamSource::_guideMap()
+{
+    const QDateTime now = _clock();
+    if (!_fullGuideLoad.isValid() || !_fullGuideStartedAt || _fullGuideStartedAt->secsTo(now) > fullGuideReuse.count()) {
+        _fullGuideStartedAt = now;
+        _fullGuideLoad = SharedTask<epg::GuideMap>(_loadFullGuide());
+    }
+    return _fullGuideLoad.get();
+}
+
+QCoro::Task<epg::GuideMap> XtreamSource::_loadFullGuide()
+{
+    const auto keepAlive = weak_from_this().lock();
+    const QList<MediaItem> live = co_await items(ContentType::live);
+    QSet<QString> channelIds;
+    for (const MediaItem &item : live) {
+        if (item.epgChannelId)
+            channelIds.insert(*item.epgChannelId);
+    }
+    if (channelIds.isEmpty())
+        co_return epg::GuideMap();
+
+    const QList<std::pair<QString, QString>> account{
+        {QStringLiteral("username"), _config.username.value_or(QString())},
+        {QStringLiteral("password"), _config.password.value_or(QString())},
+    };
+    const QUrl link(_server() + QLatin1String("/xmltv.php?") + QString::fromLatin1(encodeQuery(account)));
+    try {
+        co_return co_await epg::downloadXmltv(_client, link, channelIds, _clock());
+    } catch (...) {
+        co_return epg::GuideMap();
+    }
 }

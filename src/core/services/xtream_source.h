@@ -2,8 +2,11 @@
 // The source of an Xtream Codes account: the provider's player API (JSON over HTTP)
 // for the account, the three catalogues and series details, and the stream links.
 
+#include "services/epg_cache.h"
+#include "services/epg_parser.h"
 #include "services/http_client.h"
 #include "services/playlist_source.h"
+#include "services/shared_task.h"
 
 #include <QJsonValue>
 
@@ -12,7 +15,7 @@
 
 class XtreamSource : public PlaylistSource {
 public:
-    XtreamSource(PlaylistConfig config, std::shared_ptr<HttpClient> client);
+    XtreamSource(PlaylistConfig config, std::shared_ptr<HttpClient> client, Clock clock = &systemNow);
 
     const PlaylistConfig &config() const override { return _config; }
 
@@ -35,6 +38,13 @@ public:
     QCoro::Task<QJsonValue> _get(OptString action = std::nullopt,
                                  QList<std::pair<QString, QString>> parameters = {});
 
+    // The guide channel id of a live stream, from the live list only when it is already loaded.
+    OptString _epgIdOf(const QString &streamId);
+    // The full XMLTV guide, one load reused for 30 minutes from its start.
+    QCoro::Task<epg::GuideMap> _guideMap();
+
+    static constexpr std::chrono::seconds fullGuideReuse{1800};
+
 private:
     template <typename T>
     QCoro::Task<QList<T>> _cachedList(QMap<ContentType, QList<T>> &cache, ContentType type, QString action,
@@ -48,6 +58,18 @@ private:
     QMap<ContentType, QList<MediaItem>> _itemCache;
     QMap<ContentType, QList<Category>> _categoryCache;
     std::optional<std::chrono::minutes> _serverOffset;
+
+    ChannelEpgCache &_epg();
+    QCoro::Task<QList<EpgProgram>> _shortGuide(QString streamId);
+    QCoro::Task<QList<EpgProgram>> _fromFullGuide(QString streamId);
+    QCoro::Task<epg::GuideMap> _loadFullGuide();
+
+    Clock _clock;
+    RequestLimiter _limiter{4};
+    std::unique_ptr<ChannelEpgCache> _epgCache;
+    SharedTask<epg::GuideMap> _fullGuideLoad;
+    std::optional<QDateTime> _fullGuideStartedAt;
+    QHash<QString, OptString> _epgIds; // stream id -> guide channel id, built from the loaded live list
 };
 
 // The provider's time zone, to the quarter hour, from the "server_info" of a login answer:

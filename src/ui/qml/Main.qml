@@ -21,22 +21,8 @@ ApplicationWindow {
     LayoutMirroring.enabled: AppScope.rtl
     LayoutMirroring.childrenInherit: true
 
-    StackView {
-        id: stack
-        objectName: "rootStack"
+    AppRoot {
         anchors.fill: parent
-        initialItem: splashComponent
-        replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 500 } }
-        replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 500 } }
-    }
-
-    Component {
-        id: splashComponent
-        SplashScreen {
-            onFinished: function (restored) {
-                stack.replace(null, restored ? "screens/HomeScreen.qml" : "screens/AddPlaylistScreen.qml",
-                              restored ? {} : { addAnother: false })
-            }
-        }
+        focus: true
     }
 }

@@ -37,12 +37,11 @@ Item {
                     font.letterSpacing: 0.01 * logo.size
                     lineHeight: 1
                 }
-                Rectangle {
+                BrandGradient {
                     anchors.verticalCenter: parent.verticalCenter
                     radius: 0.1 * logo.size
                     width: badgeText.implicitWidth + 0.2 * logo.size
                     height: badgeText.implicitHeight + 0.08 * logo.size
-                    gradient: BrandGradient {}
                     Text {
                         id: badgeText
                         anchors.centerIn: parent

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Kavrin
+
+// Everything the window shows: the navigation stack (first the splash screen) and the shared
+// snack bar. Escape or Back closes the top page. Screens open others by file name:
+// page.StackView.view.push("LiveScreen.qml") from a file in screens/ (a relative name is
+// resolved against the calling file).
+Item {
+    id: root
+
+    Material.theme: Material.Dark
+    Material.primary: Theme.accent
+    Material.accent: Theme.accent
+    Material.background: Theme.background
+    Material.foreground: Theme.lightText
+
+    StackView {
+        id: stack
+        objectName: "rootStack"
+        anchors.fill: parent
+        focus: true
+        initialItem: "screens/SplashScreen.qml"
+        replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 500 } }
+        replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 500 } }
+
+        Keys.onPressed: function (event) {
+            if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && stack.depth > 1) {
+                if (!stack.busy)
+                    stack.pop()
+                event.accepted = true
+            }
+        }
+    }
+
+    SnackBarView {}
+}

@@ -1,0 +1,12 @@
+pragma Singleton
+import QtQuick
+
+// The one place screens send short notices to: SnackBar.show(qsTr("Playlist will reload")).
+// The window shows them at its bottom edge (SnackBarView).
+QtObject {
+    signal requested(string text)
+
+    function show(text) {
+        requested(text)
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The settings screen's view of the state: saved playlists, the provider account, language,
+// subtitle size and parental lock, and the operations behind its rows.
+
+#include "models.h"
+
+#include <QAbstractListModel>
+#include <QQmlEngine>
+#include <qcoro/qcoroqmltask.h>
+
+class AppState;
+
+// The saved playlists in stored order. `active` marks the entry at the raw stored index, so an
+// index beyond the list marks none.
+class SavedPlaylistsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { NameRole = Qt::UserRole + 1, KindRole, ActiveRole };
+    using QAbstractListModel::QAbstractListModel;
+
+    void reset(const QList<PlaylistConfig> &playlists, int activeIndex);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QList<PlaylistConfig> _playlists;
+    int _activeIndex = -1;
+};
+
+class SettingsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QAbstractItemModel *playlists READ playlists CONSTANT)
+    Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY changed)
+    Q_PROPERTY(QString maskedUsername READ maskedUsername NOTIFY changed)
+    Q_PROPERTY(QString accountStatus READ accountStatus NOTIFY changed)
+    // "2026-03-09", empty when the account does not expire.
+    Q_PROPERTY(QString accountExpiry READ accountExpiry NOTIFY changed)
+    Q_PROPERTY(QString connections READ connections NOTIFY changed)
+    Q_PROPERTY(bool parentalLock READ parentalLock NOTIFY changed)
+    // The stored language code, empty for "Same as phone" (also when the code is unknown).
+    Q_PROPERTY(QString language READ language NOTIFY changed)
+    // [{code, label}] for the four languages, each in its own name.
+    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
+    // "small", "medium" or "large".
+    Q_PROPERTY(QString subtitleSize READ subtitleSize NOTIFY subtitleSizeChanged)
+    Q_PROPERTY(bool inboxAvailable READ inboxAvailable NOTIFY changed)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+
+public:
+    explicit SettingsController(QObject *parent = nullptr);
+
+    QAbstractItemModel *playlists() { return &_playlists; }
+    bool hasAccount() const;
+    QString maskedUsername() const;
+    QString accountStatus() const;
+    QString accountExpiry() const;
+    QString connections() const;
+    bool parentalLock() const;
+    QString language() const;
+    QVariantList languages() const;
+    QString subtitleSize() const;
+    bool inboxAvailable() const;
+    QString versionText() const { return QStringLiteral("KAVRIN 4K 1.0.0"); }
+
+    // Resolves with an empty text, or the translated failure of the new playlist's login.
+    Q_INVOKABLE QCoro::QmlTask switchTo(int index);
+    // Font size of a subtitle size's preview label: 0.6 times the player's size.
+    Q_INVOKABLE qreal subtitlePreviewSize(const QString &size) const;
+    Q_INVOKABLE void setSubtitleSize(const QString &size);
+    // The trimmed PIN when it is 4 to 6 digits, else an empty text.
+    Q_INVOKABLE QString acceptablePin(const QString &typed) const;
+    // Stores the PIN (an empty text removes it), then reloads the playlist so that every screen
+    // sees the new lock state. Resolves false when the PIN could not be stored.
+    Q_INVOKABLE QCoro::QmlTask setParentalPin(const QString &pin);
+    // Removes the active playlist (and its imported file). Resolves with an empty text or the
+    // translated failure.
+    Q_INVOKABLE QCoro::QmlTask logout();
+
+    // Reads the saved playlists again.
+    void refresh();
+
+signals:
+    void changed();
+    void subtitleSizeChanged();
+
+private:
+    AppState *_state;
+    SavedPlaylistsModel _playlists;
+};

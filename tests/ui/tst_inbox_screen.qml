@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kavrin
+import KavrinTest
+
+// "Add from website" against the loopback inbox service: the code, a playlist that arrives and
+// is connected, a failed registration with Retry, and a playlist that does not load.
+UiTestCase {
+    id: testCase
+    name: "InboxScreen"
+
+    function init() {
+        awaitTask(Harness.reset())
+        InboxWebsite.setReachable(true)
+    }
+
+    function cleanup() {
+        awaitTask(AppScope.setLanguage(""))
+    }
+
+    // Opens the screen over the add-playlist screen, polling every 100 ms.
+    function openInbox() {
+        startApp("Add playlist")
+        const inbox = openScreen("InboxScreen.qml")
+        compare(inbox.objectName, "inboxScreen")
+        byName("inboxController", inbox).pollInterval = 100
+        return inbox
+    }
+
+    function waitForCode() {
+        tryVerify(function () { return findChild(screen, "inboxCode") !== null }, 5000, "a code is shown")
+        return byName("inboxController", screen)
+    }
+
+    function test_codeThenPlaylistLeadsHome() {
+        Harness.setLogin("Living Room", { status: "Active" })
+        openInbox()
+        const controller = waitForCode()
+        compare(byName("uploadAddress").value, Website.host + "/upload")
+        verify(/^[0-9A-F]{2}(:[0-9A-F]{2}){5}$/.test(byName("deviceId").value), byName("deviceId").value)
+        verify(/^\d{3} \d{3}$/.test(byName("code").value), byName("code").value)
+        screenshot("inbox_code")
+
+        verify(InboxWebsite.send(byName("deviceId").value, byName("code").value, "Living Room"))
+        tryVerify(function () { return screen.objectName === "homeScreen" && !stack.busy }, 5000)
+        compare(stack.depth, 1, "the home screen replaces the whole stack")
+        compare(Harness.playlistNames(), ["Living Room"])
+        compare(AppScope.playlistName, "Living Room")
+    }
+
+    function test_failedRegistrationAndRetryByKeys() {
+        InboxWebsite.setReachable(false)
+        openInbox()
+        tryVerify(function () { return findChild(screen, "inboxFailed") !== null }, 5000)
+        const retry = byName("retryButton")
+        tryVerify(function () { return retry.activeFocus }, 2000, "Retry takes the focus")
+        screenshot("inbox_failed")
+
+        InboxWebsite.setReachable(true)
+        keyClick(Qt.Key_Return)
+        verify(findChild(screen, "inboxRegistering") !== null, "the spinner shows at once")
+        waitForCode()
+        compare(InboxWebsite.registrations(), 1)
+    }
+
+    function test_playlistThatDoesNotLoad() {
+        Harness.setLogin("Bad", "fail")
+        openInbox()
+        waitForCode()
+        verify(InboxWebsite.send(byName("deviceId").value, byName("code").value, "Bad"))
+        const dialog = byName("loadFailureDialog")
+        tryVerify(function () { return dialog.opened }, 5000)
+        compare(dialog.title, "Could not load the playlist")
+        compare(byName("loadFailureText").text, "Wrong username or password.")
+        tryVerify(function () { return byName("closeButton").activeFocus })
+        screenshot("inbox_load_failed")
+
+        const registrations = InboxWebsite.registrations()
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return !dialog.visible })
+        waitForCode()
+        compare(InboxWebsite.registrations(), registrations + 1, "closing the dialog registers again")
+        compare(Harness.playlistNames(), [])
+        compare(screen.objectName, "inboxScreen")
+    }
+
+    function test_arabic() {
+        verify(awaitTask(AppScope.setLanguage("ar")))
+        openInbox()
+        waitForCode()
+        verify(byName("code").value.indexOf(" ") === 3)
+        screenshot("inbox_ar")
+    }
+}

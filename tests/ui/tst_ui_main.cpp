@@ -1,0 +1,59 @@
+// Runs one tst_*.qml file against the real screens: the application state over a private
+// settings file and the real keyring, playlists whose logins the tests script.
+
+#include "app_scope.h"
+#include "inbox_website.h"
+#include "storage_support.h"
+#include "tv_navigation.h"
+#include "ui_harness.h"
+#include "ui_language.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(KavrinPlugin)
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        TvNavigation::install();
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        const QString problem = secretServiceProblem();
+        if (!problem.isEmpty())
+            qFatal("%s", qPrintable(problem));
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        // Only the inbox screen's tests run with an inbox service; other screens hide its entries.
+        const bool withInbox = qEnvironmentVariableIsSet("KAVRIN_UI_INBOX");
+        _website = std::make_unique<InboxWebsite>(); // its server needs the application's event loop
+        _harness = std::make_unique<UiHarness>(_dir, withInbox ? _website->inboxSetup() : InboxSetup::none());
+        AppScope::setState(_harness->state());
+        _language = std::make_unique<UiLanguage>(engine, _harness->state());
+        qmlRegisterSingletonInstance("KavrinTest", 1, 0, "Harness", _harness.get());
+        qmlRegisterSingletonInstance("KavrinTest", 1, 0, "InboxWebsite", _website.get());
+    }
+
+    void cleanupTestCase()
+    {
+        _harness->captureLinks(false);
+        _harness->clearStorage();
+        _language.reset();
+    }
+
+private:
+    QTemporaryDir _dir;
+    std::unique_ptr<InboxWebsite> _website;
+    std::unique_ptr<UiHarness> _harness;
+    std::unique_ptr<UiLanguage> _language;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(kavrin_ui, Setup)
+
+#include "tst_ui_main.moc"

@@ -1,0 +1,230 @@
+#include "ui_harness.h"
+
+#include "scripted_source.h"
+#include "storage_support.h"
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QJSValue>
+#include <QQuickWindow>
+
+namespace {
+
+AccountInfo accountFrom(const QVariantMap &map)
+{
+    auto text = [&map](const char *key) -> OptString {
+        const QVariant value = map.value(QString::fromLatin1(key));
+        return value.isValid() && !value.isNull() ? OptString(value.toString()) : std::nullopt;
+    };
+    auto number = [&map](const char *key) -> std::optional<qint64> {
+        const QVariant value = map.value(QString::fromLatin1(key));
+        return value.isValid() && !value.isNull() ? std::optional(value.toLongLong()) : std::nullopt;
+    };
+    AccountInfo account;
+    account.username = text("username");
+    account.status = text("status");
+    if (const auto expires = text("expiresAt"))
+        account.expiresAt = QDateTime::fromString(*expires, Qt::ISODate);
+    account.activeConnections = number("active");
+    account.maxConnections = number("max");
+    return account;
+}
+
+PlaylistConfig configFor(const QString &name, const QString &kind, const QTemporaryDir &dir)
+{
+    PlaylistConfig config;
+    config.name = name;
+    if (kind == u"xtream") {
+        config.server = QStringLiteral("http://127.0.0.1:9/");
+        config.username = name.toLower().remove(QLatin1Char(' '));
+        config.password = QStringLiteral("secret");
+    } else if (kind == u"m3uFile") {
+        config.localFile = dir.filePath(name + QStringLiteral(".m3u"));
+    } else {
+        config.m3uUrl = QStringLiteral("http://127.0.0.1:9/") + name + QStringLiteral(".m3u");
+    }
+    return config;
+}
+
+QCoro::Task<bool> clearState(AppState *state)
+{
+    while (!state->storage().playlists().isEmpty())
+        co_await state->logout();
+    co_await state->storage().setParentalPin(std::nullopt);
+    co_await state->setLanguage(std::nullopt);
+    co_await state->storage().setSubtitleSize(SubtitleSize::medium);
+    co_return true;
+}
+
+QCoro::Task<bool> connectPlaylist(AppState *state, PlaylistConfig config)
+{
+    try {
+        co_await state->connect(config);
+        co_return true;
+    } catch (const std::exception &error) {
+        qWarning("addPlaylist: %s", error.what());
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> storeActiveIndex(AppState *state, int index)
+{
+    co_await state->storage().setActiveIndex(index);
+    co_return true;
+}
+
+QCoro::Task<bool> storePin(AppState *state, OptString pin)
+{
+    co_await state->storage().setParentalPin(pin);
+    co_return true;
+}
+
+} // namespace
+
+UiHarness::UiHarness(const QTemporaryDir &dir, InboxSetup inbox, QObject *parent)
+    : QObject(parent)
+    , _dir(dir)
+{
+    auto storage = openTestStorage(dir);
+    SourceFactory factory = [this](const PlaylistConfig &config) -> std::shared_ptr<PlaylistSource> {
+        if (script(config.name).toString() == u"nosource")
+            throw std::logic_error("no playlist source is available for this playlist");
+        ++_sourcesMade;
+        emit changed();
+        return std::make_shared<ScriptedSource>(config, [this](const PlaylistConfig &c) { return login(c.name); });
+    };
+    _state = std::make_unique<AppState>(std::move(storage), std::move(factory), std::move(inbox));
+}
+
+UiHarness::~UiHarness()
+{
+    captureLinks(false);
+}
+
+QVariant UiHarness::script(const QString &name) const
+{
+    const QVariant value = _logins.value(name);
+    return value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+}
+
+std::optional<AccountInfo> UiHarness::login(const QString &name) const
+{
+    const QVariant answer = script(name);
+    if (answer.typeId() == QMetaType::QString && answer.toString() == u"fail")
+        throw PlaylistException(QStringLiteral("Wrong username or password."));
+    if (answer.typeId() == QMetaType::QVariantMap)
+        return accountFrom(answer.toMap());
+    return std::nullopt;
+}
+
+QCoro::QmlTask UiHarness::reset()
+{
+    captureLinks(false);
+    clearOpenedLinks();
+    _logins.clear();
+    return clearState(_state.get());
+}
+
+QCoro::QmlTask UiHarness::addPlaylist(const QString &name, const QString &kind, const QVariant &account)
+{
+    _logins.insert(name, account);
+    return connectPlaylist(_state.get(), configFor(name, kind, _dir));
+}
+
+void UiHarness::setLogin(const QString &name, const QVariant &account)
+{
+    _logins.insert(name, account);
+}
+
+QCoro::QmlTask UiHarness::setActiveIndex(int index)
+{
+    return storeActiveIndex(_state.get(), index);
+}
+
+QCoro::QmlTask UiHarness::setParentalPin(const QString &pin)
+{
+    return storePin(_state.get(), pin.isEmpty() ? OptString() : OptString(pin));
+}
+
+QString UiHarness::parentalPin() const
+{
+    return _state->storage().parentalPin().value_or(QString());
+}
+
+QString UiHarness::subtitleSize() const
+{
+    return enumName(_state->storage().subtitleSize());
+}
+
+QString UiHarness::storedLanguage() const
+{
+    return _state->storage().language().value_or(QString());
+}
+
+QStringList UiHarness::playlistNames() const
+{
+    QStringList names;
+    for (const PlaylistConfig &config : _state->storage().playlists())
+        names.append(config.name);
+    return names;
+}
+
+int UiHarness::activeIndex() const
+{
+    return _state->storage().activeIndex();
+}
+
+void UiHarness::captureLinks(bool on)
+{
+    if (on == _capturing)
+        return;
+    _capturing = on;
+    if (on)
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openLink");
+    else
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void UiHarness::clearOpenedLinks()
+{
+    _openedLinks.clear();
+    emit changed();
+}
+
+void UiHarness::openLink(const QUrl &url)
+{
+    _openedLinks.append(url.toString(QUrl::FullyEncoded));
+    emit changed();
+}
+
+QString UiHarness::imageUrl()
+{
+    if (!_images) {
+        _images = std::make_unique<FakeProvider>();
+        _images->listen();
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(QColor(0x22, 0xC3, 0xE6));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        _images->serve(QStringLiteral("/poster.png"), FakeResponse::text(png, "image/png"));
+    }
+    return _images->url(QStringLiteral("/poster.png")).toString();
+}
+
+bool UiHarness::saveScreenshot(QQuickItem *item, const QString &name) const
+{
+    if (!item || !item->window())
+        return false;
+    const QString dir = QStringLiteral(KAVRIN_UI_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    return item->window()->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void UiHarness::clearStorage()
+{
+    clearTestStorage(_dir);
+}

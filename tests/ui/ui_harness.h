@@ -1,0 +1,76 @@
+#pragma once
+// What the screen tests drive the application with: the real state over a private settings
+// file and the real keyring, playlists whose logins each test scripts, a recorder of the links
+// handed to the system, a loopback image server and screenshots of what the tests saw.
+
+#include "app_state.h"
+#include "fake_provider.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <qcoro/qcoroqmltask.h>
+
+class UiHarness : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int sourcesMade READ sourcesMade NOTIFY changed)
+    Q_PROPERTY(QStringList openedLinks READ openedLinks NOTIFY changed)
+
+public:
+    // Opens the test storage of `dir` (settings file inside it, keyring service named after it).
+    // The state has an inbox when `inbox` names a service.
+    explicit UiHarness(const QTemporaryDir &dir, InboxSetup inbox = InboxSetup::none(), QObject *parent = nullptr);
+    ~UiHarness() override;
+
+    AppState *state() const { return _state.get(); }
+    int sourcesMade() const { return _sourcesMade; }
+    QStringList openedLinks() const { return _openedLinks; }
+
+    // No playlists, no PIN, language following the device, medium subtitles, links not captured.
+    Q_INVOKABLE QCoro::QmlTask reset();
+    // Saves a playlist through AppState.connect. kind: "xtream", "m3uLink" or "m3uFile".
+    // account: {username, status, expiresAt (ISO date-time), active, max}, null for none, or
+    // "fail" for a refused login. Later logins of the same name give the same unless setLogin;
+    // setLogin(name, "nosource") makes the next sources of that playlist impossible to make.
+    Q_INVOKABLE QCoro::QmlTask addPlaylist(const QString &name, const QString &kind, const QVariant &account);
+    Q_INVOKABLE void setLogin(const QString &name, const QVariant &account);
+    Q_INVOKABLE QCoro::QmlTask setActiveIndex(int index);
+    Q_INVOKABLE QCoro::QmlTask setParentalPin(const QString &pin);
+
+    Q_INVOKABLE QString parentalPin() const;
+    Q_INVOKABLE QString subtitleSize() const;
+    Q_INVOKABLE QString storedLanguage() const;
+    Q_INVOKABLE QStringList playlistNames() const;
+    Q_INVOKABLE int activeIndex() const;
+
+    // While on, https links go to openedLinks instead of the system; while off, they go to the
+    // system, which has no browser in the tests.
+    Q_INVOKABLE void captureLinks(bool on);
+    Q_INVOKABLE void clearOpenedLinks();
+    // A small PNG served over loopback HTTP.
+    Q_INVOKABLE QString imageUrl();
+    // Saves what the window shows as <build>/tests/screenshots/<name>.png.
+    Q_INVOKABLE bool saveScreenshot(QQuickItem *item, const QString &name) const;
+
+    // Removes everything the tests stored.
+    void clearStorage();
+
+public slots:
+    void openLink(const QUrl &url);
+
+signals:
+    void changed();
+
+private:
+    QVariant script(const QString &name) const;
+    std::optional<AccountInfo> login(const QString &name) const;
+
+    const QTemporaryDir &_dir;
+    std::unique_ptr<AppState> _state;
+    QMap<QString, QVariant> _logins;
+    int _sourcesMade = 0;
+    QStringList _openedLinks;
+    bool _capturing = false;
+    std::unique_ptr<FakeProvider> _images;
+};
