@@ -21,12 +21,9 @@ Page {
         title: guide.channelName
         onBackRequested: page.StackView.view.pop()
 
-        Rectangle {
+        trailing: Rectangle {
             objectName: "replayChip"
             visible: guide.archiveDays > 0
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
             width: replayRow.implicitWidth + 20
             height: 30
             radius: 15
@@ -87,10 +84,10 @@ Page {
             launcher.play(guide.livePlaylist())
     }
 
-    function activate(index, action) {
-        if (action === "live")
+    function activate(index, watch) {
+        if (watch === "live")
             openLive()
-        else if (action === "replay")
+        else if (watch === "replay")
             launcher.play(guide.replayPlaylist(index))
     }
 
@@ -243,7 +240,7 @@ Page {
             required property string title
             required property string description
             required property bool running
-            required property string action
+            required property string watch
             required property bool dimmed
             required property real progress
 
@@ -253,11 +250,11 @@ Page {
             radius: 14
             opacity: dimmed ? 0.45 : 1
             // Only programmes that can be watched take the focus.
-            focusPolicy: action !== "" ? Qt.TabFocus : Qt.NoFocus
-            hoverEnabled: action !== ""
+            focusPolicy: watch !== "" ? Qt.TabFocus : Qt.NoFocus
+            hoverEnabled: watch !== ""
             implicitHeight: Math.max(64, tileRow.implicitHeight + 20)
             onActiveFocusChanged: if (activeFocus) programmes.currentIndex = index
-            onTapped: page.activate(index, action)
+            onTapped: page.activate(index, watch)
 
             background: Rectangle {
                 radius: tile.radius
@@ -332,7 +329,7 @@ Page {
                 // LIVE or Replay.
                 Rectangle {
                     objectName: tile.running ? "liveBadge" : "replayBadge"
-                    visible: tile.action !== ""
+                    visible: tile.watch !== ""
                     Layout.alignment: Qt.AlignVCenter
                     implicitWidth: badgeRow.implicitWidth + 14
                     implicitHeight: 24

@@ -51,6 +51,9 @@ Page {
         onRetry: catalog.retry()
     }
 
+    // Wide: the categories in a column of 260 beside the search field and the list. Narrow: the
+    // search field, the categories as a strip, a gap of 8 and the list. Placed by hand from the
+    // leading edge, so that one set of items serves both and keeps its state across a resize.
     Item {
         id: body
         objectName: "body"
@@ -58,6 +61,23 @@ Page {
         visible: catalog.loaded
 
         readonly property bool wide: width > 700
+        readonly property real paneX: wide ? 261 : 0
+        readonly property real paneWidth: width - paneX
+
+        // x of a child `w` wide that starts `from` the leading edge.
+        function lead(from, w) {
+            return LayoutMirroring.enabled ? width - from - w : from
+        }
+
+        SearchField {
+            id: search
+            objectName: "searchField"
+            hint: qsTr("Search channels")
+            width: body.paneWidth - 32
+            x: body.lead(body.paneX + 16, width)
+            y: 4
+            onSearchChanged: function (text) { catalog.query = text }
+        }
 
         CategoryBar {
             id: categories
@@ -65,52 +85,28 @@ Page {
             vertical: body.wide
             model: catalog.categories
             selectedId: catalog.selectedCategoryId
-            anchors.left: parent.left
-            anchors.leftMargin: body.wide ? 12 : 16
-            anchors.right: body.wide ? undefined : parent.right
-            anchors.rightMargin: body.wide ? 0 : 16
-            anchors.top: body.wide ? parent.top : search.bottom
-            anchors.topMargin: body.wide ? 4 : 8
-            anchors.bottom: body.wide ? parent.bottom : undefined
-            anchors.bottomMargin: 12
-            width: body.wide ? 260 - 24 : undefined
-            height: body.wide ? undefined : 44
+            width: body.wide ? 260 - 24 : body.width - 32
+            height: body.wide ? body.height - 16 : 44
+            x: body.lead(body.wide ? 12 : 16, width)
+            y: body.wide ? 4 : search.y + search.height + 8
             onChosen: function (categoryId) { page.chooseCategory(categoryId) }
         }
 
         Rectangle {
-            id: divider
             visible: body.wide
-            anchors.left: parent.left
-            anchors.leftMargin: 260
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
+            x: body.lead(260, 1)
             width: 1
+            height: body.height
             color: Theme.border
-        }
-
-        SearchField {
-            id: search
-            objectName: "searchField"
-            hint: qsTr("Search channels")
-            anchors.left: body.wide ? divider.right : parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 16
-            anchors.topMargin: 4
-            onSearchChanged: function (text) { catalog.query = text }
         }
 
         ListView {
             id: channels
             objectName: "channelList"
-            anchors.left: body.wide ? divider.right : parent.left
-            anchors.right: parent.right
-            anchors.top: body.wide ? search.bottom : categories.bottom
-            anchors.bottom: parent.bottom
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
-            anchors.topMargin: 8
+            width: body.paneWidth - 16
+            x: body.lead(body.paneX + 8, width)
+            y: body.wide ? search.y + search.height + 8 : categories.y + categories.height + 8
+            height: body.height - y
             clip: true
             spacing: 4
             model: catalog.items

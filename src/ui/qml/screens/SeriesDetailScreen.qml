@@ -17,11 +17,8 @@ Page {
         title: series.name
         onBackRequested: page.StackView.view.pop()
 
-        IconButton {
+        trailing: IconButton {
             objectName: "heartButton"
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
             tip: qsTr("Favorites")
             contentItem: AppIcon {
                 name: series.favorite ? "heart_filled" : "heart"
@@ -87,6 +84,11 @@ Page {
                         url: series.cover
                         placeholderIcon: "video_library"
                         fillMode: Image.PreserveAspectCrop
+                    }
+                    CornerMask {
+                        anchors.fill: parent
+                        radius: 12
+                        color: Theme.background
                     }
                 }
                 ColumnLayout {
@@ -220,6 +222,11 @@ Page {
                                 url: tile.image
                                 placeholderIcon: "tv"
                                 fillMode: Image.PreserveAspectCrop
+                            }
+                            CornerMask {
+                                anchors.fill: parent
+                                radius: 10
+                                color: Theme.surface
                             }
                             AppIcon {
                                 anchors.centerIn: parent

@@ -35,6 +35,11 @@ TvTap {
             placeholderIcon: tile.isSeries ? "video_library" : "movie"
             fillMode: Image.PreserveAspectCrop
         }
+        CornerMask {
+            anchors.fill: parent
+            radius: poster.radius
+            color: Theme.background
+        }
 
         Rectangle {
             objectName: "ratingBadge"
@@ -86,7 +91,7 @@ TvTap {
         anchors.bottom: parent.bottom
         anchors.leftMargin: 2
         anchors.rightMargin: 2
-        height: 2 * fontMetrics.height
+        height: 2 * fontMetrics.lineSpacing + 2
         text: tile.name
         color: Theme.lightText
         font.pixelSize: 13
