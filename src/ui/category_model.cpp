@@ -3,7 +3,7 @@
 #include "services/catalog_filter.h"
 
 CategoryModel::CategoryModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : CountedListModel(parent)
 {
 }
 
@@ -15,13 +15,10 @@ void CategoryModel::setCategories(const QList<Category> &categories, const std::
         locked.append(isLocked(category));
     if (categories == _categories && locked == _locked)
         return;
-    const int before = count();
-    beginResetModel();
-    _categories = categories;
-    _locked = locked;
-    endResetModel();
-    if (count() != before)
-        emit countChanged();
+    resetRows([&] {
+        _categories = categories;
+        _locked = locked;
+    });
 }
 
 int CategoryModel::indexOf(const QString &id) const
@@ -33,14 +30,9 @@ int CategoryModel::indexOf(const QString &id) const
     return -1;
 }
 
-int CategoryModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant CategoryModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const Category &category = _categories[index.row()];
     switch (role) {

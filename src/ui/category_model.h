@@ -5,16 +5,14 @@
 
 #include "models.h"
 
-#include <QAbstractListModel>
-#include <QQmlEngine>
+#include "counted_list_model.h"
 
 #include <functional>
 
-class CategoryModel : public QAbstractListModel {
+class CategoryModel : public CountedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the catalogue controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -28,16 +26,12 @@ public:
 
     void setCategories(const QList<Category> &categories, const std::function<bool(const Category &)> &isLocked);
     const QList<Category> &categories() const { return _categories; }
-    int count() const { return int(_categories.size()); }
+    int count() const override { return int(_categories.size()); }
     // Row of the category with this id, -1 when it is not listed.
     Q_INVOKABLE int indexOf(const QString &id) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
 
 private:
     QList<Category> _categories;

@@ -1,29 +1,21 @@
 #include "episode_list_model.h"
 
 EpisodeListModel::EpisodeListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : CountedListModel(parent)
 {
 }
 
 void EpisodeListModel::setEpisodes(const QList<Episode> &episodes, const OptString &fallbackImage)
 {
-    const int before = count();
-    beginResetModel();
-    _episodes = episodes;
-    _fallbackImage = fallbackImage;
-    endResetModel();
-    if (count() != before)
-        emit countChanged();
-}
-
-int EpisodeListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
+    resetRows([&] {
+        _episodes = episodes;
+        _fallbackImage = fallbackImage;
+    });
 }
 
 QVariant EpisodeListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const Episode &episode = _episodes.at(index.row());
     switch (role) {

@@ -3,14 +3,12 @@
 
 #include "models.h"
 
-#include <QAbstractListModel>
-#include <QQmlEngine>
+#include "counted_list_model.h"
 
-class EpisodeListModel : public QAbstractListModel {
+class EpisodeListModel : public CountedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the series controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -24,14 +22,10 @@ public:
 
     void setEpisodes(const QList<Episode> &episodes, const OptString &fallbackImage);
     const QList<Episode> &episodes() const { return _episodes; }
-    int count() const { return int(_episodes.size()); }
+    int count() const override { return int(_episodes.size()); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
 
 private:
     QList<Episode> _episodes;

@@ -16,7 +16,7 @@ bool ascending(const QList<int> &rows)
 } // namespace
 
 MediaListModel::MediaListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : CountedListModel(parent)
 {
 }
 
@@ -115,14 +115,9 @@ QVariant MediaListModel::item(int row) const
     return QVariant::fromValue(at(row));
 }
 
-int MediaListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant MediaListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const MediaItem &media = at(index.row());
     switch (role) {

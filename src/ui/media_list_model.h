@@ -7,15 +7,14 @@
 
 #include "models.h"
 
-#include <QAbstractListModel>
-#include <QQmlEngine>
+#include "counted_list_model.h"
+
 #include <QSet>
 
-class MediaListModel : public QAbstractListModel {
+class MediaListModel : public CountedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Lists are made by the screens' controllers")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -38,18 +37,14 @@ public:
     // Favorite keys, for the hearts.
     void setFavorites(const QSet<QString> &favorites);
 
-    int count() const { return int(_rows.size()); }
+    int count() const override { return int(_rows.size()); }
     const MediaItem &at(int row) const { return _all[_rows[row]]; }
     // The items shown, in order (the list the player zaps through).
     QList<MediaItem> shown() const;
     Q_INVOKABLE QVariant item(int row) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
 
 private:
     // Turns the shown rows into `rows` by removals and insertions; false when that would take

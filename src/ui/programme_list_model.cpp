@@ -3,28 +3,18 @@
 #include "now_next_line.h"
 
 ProgrammeListModel::ProgrammeListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : CountedListModel(parent)
 {
 }
 
 void ProgrammeListModel::setRows(const QList<GuideRow> &rows)
 {
-    const int before = count();
-    beginResetModel();
-    _rows = rows;
-    endResetModel();
-    if (count() != before)
-        emit countChanged();
-}
-
-int ProgrammeListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
+    resetRows([&] { _rows = rows; });
 }
 
 QVariant ProgrammeListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const GuideRow &row = _rows.at(index.row());
     switch (role) {

@@ -4,8 +4,7 @@
 
 #include "models.h"
 
-#include <QAbstractListModel>
-#include <QQmlEngine>
+#include "counted_list_model.h"
 
 struct GuideRow {
     EpgProgram programme;
@@ -15,11 +14,10 @@ struct GuideRow {
     double progress = 0; // of the running programme
 };
 
-class ProgrammeListModel : public QAbstractListModel {
+class ProgrammeListModel : public CountedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the guide controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -37,14 +35,10 @@ public:
 
     void setRows(const QList<GuideRow> &rows);
     const GuideRow &at(int row) const { return _rows.at(row); }
-    int count() const { return int(_rows.size()); }
+    int count() const override { return int(_rows.size()); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
 
 private:
     QList<GuideRow> _rows;
