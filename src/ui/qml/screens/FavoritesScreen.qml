@@ -29,6 +29,26 @@ Page {
     StackView.onActivated: favorites.refresh()
 
     readonly property bool empty: favorites.channels.count === 0 && favorites.posters.count === 0
+    // The channel row that last had the focus, to hand it on when that row goes.
+    property int focusedRow: -1
+
+    // A heart taken away removes its row; the focus goes to the row now in its place.
+    function keepFocus() {
+        // Focus left on the page itself (or nowhere) is focus lost with the row.
+        const focused = TvNavigation.focusedItem(page)
+        if (page.focusedRow < 0 || (focused && focused !== page && TvNavigation.hasFocusWithin(page)))
+            return
+        const rows = favorites.channels.count
+        const next = rows > 0 ? channelRows.itemAt(Math.min(page.focusedRow, rows - 1)) : null
+        if (next)
+            next.forceActiveFocus(Qt.TabFocusReason)
+        else
+            TvNavigation.focusFirst(scroller.contentItem)
+    }
+    Connections {
+        target: favorites.channels
+        function onCountChanged() { Qt.callLater(page.keepFocus) }
+    }
 
     function open(index, isSeries) {
         if (isSeries)
@@ -93,6 +113,7 @@ Page {
             }
 
             Repeater {
+                id: channelRows
                 model: favorites.channels
                 delegate: TvTap {
                     id: row
@@ -105,6 +126,7 @@ Page {
                     radius: 12
                     Layout.fillWidth: true
                     implicitHeight: 56
+                    onActiveFocusChanged: if (activeFocus) page.focusedRow = index
                     onTapped: launcher.play(favorites.channels.livePlaylist(index))
                     onLongPressed: favorites.toggleFavorite(item)
 
@@ -140,6 +162,7 @@ Page {
                                 name: "heart_filled"
                                 color: Theme.accent
                             }
+                            onActiveFocusChanged: if (activeFocus) page.focusedRow = row.index
                             onClicked: favorites.toggleFavorite(row.item)
                         }
                     }
