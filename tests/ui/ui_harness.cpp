@@ -55,6 +55,7 @@ QCoro::Task<bool> clearState(AppState *state)
     co_await state->storage().setParentalPin(std::nullopt);
     co_await state->setLanguage(std::nullopt);
     co_await state->storage().setSubtitleSize(SubtitleSize::medium);
+    co_await state->storage().clearLoginDraft();
     co_return true;
 }
 
@@ -93,7 +94,7 @@ UiHarness::UiHarness(const QTemporaryDir &dir, InboxSetup inbox, QObject *parent
             throw std::logic_error("no playlist source is available for this playlist");
         ++_sourcesMade;
         emit changed();
-        return std::make_shared<ScriptedSource>(config, [this](const PlaylistConfig &c) { return login(c.name); });
+        return std::make_shared<ScriptedSource>(config, [this](const PlaylistConfig &c) { return login(c); });
     };
     _state = std::make_unique<AppState>(std::move(storage), std::move(factory), std::move(inbox));
 }
@@ -109,14 +110,27 @@ QVariant UiHarness::script(const QString &name) const
     return value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
 }
 
-std::optional<AccountInfo> UiHarness::login(const QString &name) const
+std::optional<AccountInfo> UiHarness::login(const PlaylistConfig &config) const
 {
-    const QVariant answer = script(name);
+    const QVariant answer = script(config.name);
     if (answer.typeId() == QMetaType::QString && answer.toString() == u"fail")
         throw PlaylistException(QStringLiteral("Wrong username or password."));
-    if (answer.typeId() == QMetaType::QVariantMap)
-        return accountFrom(answer.toMap());
-    return std::nullopt;
+    if (answer.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap map = answer.toMap();
+    // A refused M3U download; an Xtream Codes login of the same playlist passes.
+    if (map.contains(QStringLiteral("m3uRefused"))) {
+        if (config.isXtream())
+            return std::nullopt;
+        const QVariant details = map.value(QStringLiteral("details"));
+        throw PlaylistException(
+            QStringLiteral("Access refused (error {code}). Check your username and password, or ask your provider "
+                           "whether M3U is enabled for your line."),
+            {.args = {{QStringLiteral("code"), map.value(QStringLiteral("m3uRefused")).toInt()}},
+             .details = details.isValid() ? OptString(details.toString()) : std::nullopt,
+             .sameAccountWorksViaXtream = map.value(QStringLiteral("xtreamWorks")).toBool()});
+    }
+    return accountFrom(map);
 }
 
 QCoro::QmlTask UiHarness::reset()

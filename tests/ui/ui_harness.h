@@ -27,11 +27,13 @@ public:
     int sourcesMade() const { return _sourcesMade; }
     QStringList openedLinks() const { return _openedLinks; }
 
-    // No playlists, no PIN, language following the device, medium subtitles, links not captured.
+    // No playlists, no PIN, language following the device, medium subtitles, no add-playlist
+    // draft, links not captured.
     Q_INVOKABLE QCoro::QmlTask reset();
     // Saves a playlist through AppState.connect. kind: "xtream", "m3uLink" or "m3uFile".
-    // account: {username, status, expiresAt (ISO date-time), active, max}, null for none, or
-    // "fail" for a refused login. Later logins of the same name give the same unless setLogin;
+    // account: {username, status, expiresAt (ISO date-time), active, max}, null for none,
+    // "fail" for a refused login, or {m3uRefused: status, details, xtreamWorks} for a refused M3U
+    // download (Xtream Codes logins pass). Later logins of the same name give the same unless setLogin;
     // setLogin(name, "nosource") makes the next sources of that playlist impossible to make.
     Q_INVOKABLE QCoro::QmlTask addPlaylist(const QString &name, const QString &kind, const QVariant &account);
     Q_INVOKABLE void setLogin(const QString &name, const QVariant &account);
@@ -64,7 +66,7 @@ signals:
 
 private:
     QVariant script(const QString &name) const;
-    std::optional<AccountInfo> login(const QString &name) const;
+    std::optional<AccountInfo> login(const PlaylistConfig &config) const;
 
     const QTemporaryDir &_dir;
     std::unique_ptr<AppState> _state;

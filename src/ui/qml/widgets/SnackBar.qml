@@ -4,9 +4,10 @@ import QtQuick
 // The one place screens send short notices to: SnackBar.show(qsTr("Playlist will reload")).
 // The window shows them at its bottom edge (SnackBarView).
 QtObject {
-    signal requested(string text)
+    signal requested(string text, int duration)
 
-    function show(text) {
-        requested(text)
+    // `duration` in milliseconds; four seconds when left out.
+    function show(text, duration) {
+        requested(text, duration || 4000)
     }
 }

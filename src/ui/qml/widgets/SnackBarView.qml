@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kavrin
 
 // Shows the notices of SnackBar at the bottom of the window, one at a time: a new notice
-// replaces the one on screen. Each stays four seconds.
+// replaces the one on screen. Each stays four seconds unless it asks for longer.
 Rectangle {
     id: bar
     objectName: "snackBar"
@@ -45,9 +45,10 @@ Rectangle {
 
     Connections {
         target: SnackBar
-        function onRequested(text) {
+        function onRequested(text, duration) {
             bar.text = text
             bar.open = true
+            hideTimer.interval = duration
             hideTimer.restart()
         }
     }
