@@ -346,6 +346,7 @@ private slots:
         QTest::newRow("logo") << demoLogoPath(701) << QSize(256, 256);
         QTest::newRow("film poster") << demoPosterPath("film", 1201) << QSize(300, 450);
         QTest::newRow("series cover") << demoPosterPath("series", 604) << QSize(300, 450);
+        QTest::newRow("episode still") << demoStillPath("603205") << QSize(320, 180);
     }
 
     void artworkIsDrawn()
@@ -384,6 +385,8 @@ private slots:
         QTest::newRow("unknown episode") << "/series/demo/demo/603999.mp4" << QByteArray() << 404 << QByteArray()
                                          << QByteArray();
         QTest::newRow("unknown logo") << demoLogoPath(999) << QByteArray() << 404 << QByteArray() << QByteArray();
+        QTest::newRow("unknown episode still") << demoStillPath("603601") << QByteArray() << 404 << QByteArray()
+                                               << QByteArray();
         QTest::newRow("unknown poster") << demoPosterPath("series", 1001) << QByteArray() << 404 << QByteArray()
                                         << QByteArray();
         QTest::newRow("replay of a channel without archive") << "/timeshift/demo/demo/60/2024-01-05:20-30/104.ts"

@@ -65,9 +65,11 @@ QByteArray drawDemoLogo(const QString &name, const QColor &color, int size)
     return png(image);
 }
 
-QByteArray drawDemoPoster(const QString &title, const QString &caption, const QColor &color, int width)
+QByteArray drawDemoPoster(const QString &title, const QString &caption, const QColor &color, QSize size)
 {
-    const int height = width * 3 / 2;
+    const int width = size.width();
+    const int height = size.height();
+    const int scale = std::min(width, height * 2 / 3); // text sizes follow the shorter side
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -82,7 +84,7 @@ QByteArray drawDemoPoster(const QString &title, const QString &caption, const QC
     // An emblem: a sun over hills, in the poster's own colours.
     painter.setPen(Qt::NoPen);
     painter.setBrush(color.lighter(170));
-    painter.drawEllipse(QPointF(width * 0.62, height * 0.26), width * 0.17, width * 0.17);
+    painter.drawEllipse(QPointF(width * 0.62, height * 0.26), scale * 0.17, scale * 0.17);
     QPainterPath hills;
     hills.moveTo(0, height * 0.52);
     hills.cubicTo(width * 0.3, height * 0.36, width * 0.55, height * 0.6, width, height * 0.42);
@@ -93,12 +95,12 @@ QByteArray drawDemoPoster(const QString &title, const QString &caption, const QC
     painter.drawPath(hills);
 
     const QRect titleBox(width / 12, int(height * 0.62), width - width / 6, int(height * 0.26));
-    painter.setFont(fittingFont(title, titleBox, width / 7, width / 22));
+    painter.setFont(fittingFont(title, titleBox, scale / 7, scale / 22));
     painter.setPen(Qt::white);
     painter.drawText(titleBox, Qt::AlignCenter | Qt::TextWordWrap, title);
 
     QFont small;
-    small.setPixelSize(qMax(10, width / 18));
+    small.setPixelSize(qMax(10, scale / 18));
     painter.setFont(small);
     painter.setPen(QColor(255, 255, 255, 190));
     painter.drawText(QRect(0, int(height * 0.88), width, int(height * 0.1)), Qt::AlignCenter, caption);

@@ -61,17 +61,17 @@ DemoSeries seriesOf(int id, const char *name, const char *category, const char *
 QStringList showsOf(const QString &categoryId)
 {
     static const QMap<QString, QStringList> shows{
-        {"1", {"Morning Briefing", "World Report", "Business Today", "Headlines", "The Interview", "Weather Watch",
-               "Evening News", "Night Desk"}},
+        {"1", {"World Report", "Business Today", "Headlines", "The Interview", "Weather Watch", "Newsroom",
+               "Press Review", "News Hour"}},
         {"2", {"Match Day Live", "Goals of the Week", "Studio Talk", "Classic Matches", "Racing Highlights",
-               "Training Ground", "Fight Night Preview"}},
+               "Training Ground", "Fight Preview"}},
         {"3", {"Iron Harbor", "The Wrong Wedding", "Quiet Rivers", "Night Runner", "Paper Crowns", "Winter Orchard",
                "Cold Circuit"}},
         {"4", {"Bubble Friends", "Space Pups", "Draw with Dot", "The Kite Makers", "Robo and the Moon",
                "Story Time"}},
-        {"5", {"Top 20 Countdown", "Unplugged", "Live at the Arena", "Jazz Hour", "Morning Mix", "Request Line"}},
+        {"5", {"Top 20 Countdown", "Unplugged", "Live at the Arena", "Jazz Hour", "Studio Mix", "Request Line"}},
         {"6", {"Wild Coasts", "Ancient Builders", "Ocean Giants", "Night Sky", "Desert Life", "Engineering Wonders"}},
-        {"7", {QString::fromUtf8("نشرة الأخبار"), QString::fromUtf8("صباح الخير"), QString::fromUtf8("مسلسل الحارة"),
+        {"7", {QString::fromUtf8("نشرة الأخبار"), QString::fromUtf8("حوار مفتوح"), QString::fromUtf8("مسلسل الحارة"),
                QString::fromUtf8("عالم الرياضة"), QString::fromUtf8("وثائقي: البحر"),
                QString::fromUtf8("حكايات الأطفال")}},
         {"8", {"Late Show", "After Hours"}},
@@ -258,6 +258,11 @@ QString demoPosterPath(const QString &kind, int id)
     return QStringLiteral("/images/poster/%1-%2.png").arg(kind).arg(id);
 }
 
+QString demoStillPath(const QString &episodeId)
+{
+    return QStringLiteral("/images/still/%1.png").arg(episodeId);
+}
+
 QMap<QString, QJsonValue> demoPlayerApiAnswers(const DemoCatalog &catalog, const QString &base)
 {
     QJsonArray live;
@@ -317,7 +322,8 @@ QMap<QString, QJsonValue> demoSeriesInfo(const DemoCatalog &catalog, const QStri
                                   .arg(number, 2, 10, QLatin1Char('0'))},
                     {"container_extension", "mp4"}, {"season", season}, {"custom_sid", ""}, {"added", added(s.id)},
                     {"direct_source", ""},
-                    {"info", QJsonObject{{"duration", "00:00:20"}, {"duration_secs", 20}, {"movie_image", cover},
+                    {"info", QJsonObject{{"duration", "00:00:20"}, {"duration_secs", 20},
+                                         {"movie_image", base + demoStillPath(DemoSeries::episodeId(s.id, season, number))},
                                          {"plot", QStringLiteral("Episode %1 of season %2.").arg(number).arg(season)}}},
                 });
             }

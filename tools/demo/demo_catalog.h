@@ -96,3 +96,4 @@ QList<FakeChannel> demoGuideChannels(const DemoCatalog &catalog);
 // Image links.
 QString demoLogoPath(int channelId);
 QString demoPosterPath(const QString &kind, int id); // kind "film" or "series"
+QString demoStillPath(const QString &episodeId);     // a 16:9 picture of an episode

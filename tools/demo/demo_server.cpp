@@ -246,4 +246,15 @@ void DemoServer::serveImages()
         }
         return notFound();
     });
+    _provider.route(QStringLiteral("/images/still/*"), [this, draw](const FakeRequest &request) {
+        const QString episode = request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+        const DemoSeries *series = _catalog.seriesOfEpisode(episode);
+        if (!series)
+            return notFound();
+        const int number = episode.toInt();
+        return draw(request.path, [series, number] {
+            return drawDemoPoster(series->name, QStringLiteral("S%1 E%2").arg(number / 100 % 10).arg(number % 100),
+                                  demoColor(number), {320, 180});
+        });
+    });
 }
