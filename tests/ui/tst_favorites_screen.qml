@@ -49,6 +49,8 @@ UiTestCase {
         const row = byName("favoriteChannel_0", screen)
         activate(byName("heartButton", row))
         tryVerify(function () { return !byName("channelsHeading", screen).visible })
+        tryVerify(function () { return TvNavigation.hasFocusWithin(byName("favoritesPage", screen)) }, 2000,
+                  "the focus stays on the page")
         const grid = byName("posterGrid", screen)
         compare(grid.count, 2)
         for (let i = 0; i < 2; ++i) {
@@ -61,7 +63,7 @@ UiTestCase {
     }
 
     function test_channelsZapAmongThemselves() {
-        openFavorites(["live:21", "live:10", "live:12"])
+        openFavorites(["live:21", "live:10", "live:12", "movie:m1"])
         // Catalogue order, not the order they were hearted in.
         compare(byName("favoriteChannel_0", screen).name, "BBC NEWS HD")
         pressUntil(Qt.Key_Down, function () { return byName("favoriteChannel_1", screen).activeFocus })
@@ -69,6 +71,14 @@ UiTestCase {
         tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
         compare(Harness.catalog.playlistTitles(screen.playlist), ["BBC NEWS HD", "Weather", "Eurosport"])
         compare(Harness.catalog.playlistStart(screen.playlist), 1)
+
+        // Back, and take the second channel's heart away by keys: the third takes the focus.
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return screen.objectName === "favoritesScreen" && !stack.busy }, 3000)
+        activate(byName("heartButton", byName("favoriteChannel_1", screen)))
+        tryCompare(byName("favorites", screen).channels, "count", 2)
+        tryVerify(function () { return byName("favoriteChannel_1", screen).activeFocus })
+        compare(byName("favoriteChannel_1", screen).name, "Eurosport")
     }
 
     function test_failureWithoutRetry() {

@@ -22,8 +22,10 @@ UiTestCase {
     }
 
     // Opens Live TV from the home screen with the keyboard and waits for its channels.
-    function openLive(script) {
+    function openLive(script, channelCount) {
         Harness.catalog.set(script || Data.catalogue())
+        if (channelCount)
+            Harness.catalog.setManyChannels(channelCount)
         verify(awaitTask(Harness.addPlaylist(Data.playlistName(), "m3uLink", null)))
         startApp("homeScreen")
         tryVerify(function () { return byName("liveTile").activeFocus })
@@ -218,6 +220,28 @@ UiTestCase {
         tryVerify(function () { return screen.objectName === "guideScreen" && !stack.busy }, 3000)
         compare(screen.fromPlayer, false)
         compare(byName("guide", screen).channelName, "BBC NEWS HD")
+    }
+
+    function test_longListBuildsOnlyWhatShows() {
+        openLive(null, 100000)
+        const list = channelList()
+        compare(list.count, 100000)
+        verify(list.contentItem.children.length < 40, list.contentItem.children.length + " rows made")
+        byName("searchField", screen).forceActiveFocus()
+        for (const key of "l 99999")
+            keyClick(key)
+        tryCompare(list, "count", 1)
+        compare(shownNames(), ["Channel 99999"])
+        for (let i = 0; i < 7; ++i)
+            keyClick(Qt.Key_Backspace)
+        tryCompare(list, "count", 100000)
+        // Down through the list by keys: it scrolls, and still makes only what shows.
+        list.itemAtIndex(0).forceActiveFocus(Qt.TabFocusReason)
+        for (let i = 0; i < 30; ++i)
+            keyClick(Qt.Key_Down)
+        verify(list.itemAtIndex(30).activeFocus)
+        verify(list.contentY > 0)
+        verify(list.contentItem.children.length < 40)
     }
 
     function test_arabic() {
