@@ -126,6 +126,12 @@ UiTestCase {
         compare(Harness.catalog.playlistTitles(screen.playlist), ["BBC NEWS HD", "news 24", "Late news"])
         compare(Harness.catalog.playlistStart(screen.playlist), 1)
         verify(screen.guideScreen !== null && screen.nowNextLine !== null, "the guide and the line plug into the player")
+        // The player's overlay shows the channel's now/next line in its detailed form.
+        tryVerify(function () {
+            const title = findChild(screen, "nowTitle")
+            return title && title.text === "Headlines"
+        }, 3000)
+        screenshot("live_player_overlay")
 
         keyClick(Qt.Key_Escape)
         tryVerify(function () { return screen.objectName === "liveScreen" && !stack.busy }, 3000)
@@ -236,10 +242,12 @@ UiTestCase {
             keyClick(Qt.Key_Backspace)
         tryCompare(list, "count", 100000)
         // Down through the list by keys: it scrolls, and still makes only what shows.
+        list.forceLayout()
         list.itemAtIndex(0).forceActiveFocus(Qt.TabFocusReason)
+        verify(list.itemAtIndex(0).activeFocus)
         for (let i = 0; i < 30; ++i)
             keyClick(Qt.Key_Down)
-        verify(list.itemAtIndex(30).activeFocus)
+        compare(focused().objectName, "channel_30")
         verify(list.contentY > 0)
         verify(list.contentItem.children.length < 40)
     }
