@@ -21,7 +21,7 @@ UiTestCase {
 
     // Opens the screen over the add-playlist screen, polling every 100 ms.
     function openInbox() {
-        startApp("Add playlist")
+        startApp("addPlaylistScreen")
         const inbox = openScreen("InboxScreen.qml")
         compare(inbox.objectName, "inboxScreen")
         byName("inboxController", inbox).pollInterval = 100
