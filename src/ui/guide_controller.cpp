@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "l10n/l10n.h"
+#include "services/player_logic.h"
 
 #include <QLocale>
 
@@ -63,6 +64,31 @@ void GuideController::selectDay(int index)
         return;
     _selectedDay = _days.at(index);
     rebuild();
+}
+
+int GuideController::nextWatchable(int row, int step) const
+{
+    if (step == 0)
+        return -1;
+    for (int next = row + (step > 0 ? 1 : -1); next >= 0 && next < _programmes.count(); next += (step > 0 ? 1 : -1)) {
+        const GuideRow &candidate = _programmes.at(next);
+        if (candidate.running || candidate.replayUrl)
+            return next;
+    }
+    return -1;
+}
+
+QVariant GuideController::livePlaylist() const
+{
+    return QVariant::fromValue(PlayerPlaylist::live({_channel}, 0));
+}
+
+QVariant GuideController::replayPlaylist(int row) const
+{
+    if (row < 0 || row >= _programmes.count() || !_programmes.at(row).replayUrl)
+        return {};
+    const GuideRow &programme = _programmes.at(row);
+    return QVariant::fromValue(PlayerPlaylist::replay(_channel, programme.programme, *programme.replayUrl));
 }
 
 QVariantList GuideController::days() const

@@ -46,6 +46,12 @@ public:
     // Starts the load unless it was started before.
     Q_INVOKABLE void load();
     Q_INVOKABLE void selectDay(int index);
+    // The first programme after `row` (step 1) or before it (step -1) that can be watched, live
+    // or as a replay; -1 when there is none. Only those take the focus.
+    Q_INVOKABLE int nextWatchable(int row, int step) const;
+    // What the player opens: the channel alone, live; or the programme at `row` of the day shown.
+    Q_INVOKABLE QVariant livePlaylist() const;
+    Q_INVOKABLE QVariant replayPlaylist(int row) const;
 
     void classBegin() override {}
     void componentComplete() override { load(); }

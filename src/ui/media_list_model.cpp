@@ -1,6 +1,7 @@
 #include "media_list_model.h"
 
 #include "services/catalog_filter.h"
+#include "services/player_logic.h"
 
 #include <algorithm>
 #include <numeric>
@@ -113,6 +114,21 @@ QVariant MediaListModel::item(int row) const
     if (row < 0 || row >= count())
         return {};
     return QVariant::fromValue(at(row));
+}
+
+QVariant MediaListModel::livePlaylist(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    return QVariant::fromValue(PlayerPlaylist::live(shown(), row));
+}
+
+QVariant MediaListModel::filmPlaylist(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    const MediaItem &film = at(row);
+    return QVariant::fromValue(PlayerPlaylist::single(film, film.name, film.url.value_or(QString())));
 }
 
 QVariant MediaListModel::data(const QModelIndex &index, int role) const

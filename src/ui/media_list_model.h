@@ -42,6 +42,10 @@ public:
     // The items shown, in order (the list the player zaps through).
     QList<MediaItem> shown() const;
     Q_INVOKABLE QVariant item(int row) const;
+    // What the player opens: the channels shown, from `row` on (zapping goes through exactly
+    // these); or the film of `row`.
+    Q_INVOKABLE QVariant livePlaylist(int row) const;
+    Q_INVOKABLE QVariant filmPlaylist(int row) const;
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

@@ -1,6 +1,7 @@
 #include "series_controller.h"
 
 #include "app_state.h"
+#include "services/player_logic.h"
 
 #include <stdexcept>
 
@@ -89,6 +90,13 @@ void SeriesController::selectSeason(int season)
         return;
     _selectedSeason = season;
     showSeason();
+}
+
+QVariant SeriesController::episodePlaylist(int row) const
+{
+    if (row < 0 || row >= _episodes.count())
+        return {};
+    return QVariant::fromValue(PlayerPlaylist::episodes(_episodes.episodes(), row, _item));
 }
 
 void SeriesController::showSeason()

@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE void retry();
     Q_INVOKABLE void selectSeason(int season);
     Q_INVOKABLE void toggleFavorite() { BrowseController::toggleFavorite(item()); }
+    // What the player opens: the season shown, from the episode at `row` on.
+    Q_INVOKABLE QVariant episodePlaylist(int row) const;
 
     void classBegin() override {}
     void componentComplete() override { load(); }

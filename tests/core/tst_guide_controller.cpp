@@ -120,6 +120,11 @@ private slots:
         QCOMPARE(role(2, ProgrammeListModel::StartRole), "11:00");
         QCOMPARE(role(2, ProgrammeListModel::StopRole), "13:00");
         QCOMPARE(controller->programmes()->at(0).replayUrl, OptString("http://127.0.0.1:9/replay"));
+        // Only what can be watched takes the focus: the gone programme and the future ones are passed over.
+        QCOMPARE(controller->nextWatchable(0, 1), 2);
+        QCOMPARE(controller->nextWatchable(2, -1), 0);
+        QCOMPARE(controller->nextWatchable(3, 1), -1);
+        QCOMPARE(controller->nextWatchable(0, -1), -1);
 
         controller->selectDay(0);
         QCOMPARE(titles(*controller), QStringList({"Yesterday"}));

@@ -94,6 +94,8 @@ UiHarness::UiHarness(const QTemporaryDir &dir, InboxSetup inbox, QObject *parent
             throw std::logic_error("no playlist source is available for this playlist");
         ++_sourcesMade;
         emit changed();
+        if (auto scripted = _catalog.sourceFor(config))
+            return scripted;
         return std::make_shared<ScriptedSource>(config, [this](const PlaylistConfig &c) { return login(c); });
     };
     _state = std::make_unique<AppState>(std::move(storage), std::move(factory), std::move(inbox));
@@ -138,6 +140,7 @@ QCoro::QmlTask UiHarness::reset()
     captureLinks(false);
     clearOpenedLinks();
     _logins.clear();
+    _catalog.clear();
     return clearState(_state.get());
 }
 

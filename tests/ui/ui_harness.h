@@ -4,6 +4,7 @@
 // handed to the system, a loopback image server and screenshots of what the tests saw.
 
 #include "app_state.h"
+#include "catalog_script.h"
 #include "fake_provider.h"
 
 #include <QObject>
@@ -16,6 +17,8 @@ class UiHarness : public QObject {
     Q_OBJECT
     Q_PROPERTY(int sourcesMade READ sourcesMade NOTIFY changed)
     Q_PROPERTY(QStringList openedLinks READ openedLinks NOTIFY changed)
+    // Catalogues for the playlists added while it holds a script (browsing screens' tests).
+    Q_PROPERTY(CatalogScript *catalog READ catalog CONSTANT)
 
 public:
     // Opens the test storage of `dir` (settings file inside it, keyring service named after it).
@@ -26,6 +29,7 @@ public:
     AppState *state() const { return _state.get(); }
     int sourcesMade() const { return _sourcesMade; }
     QStringList openedLinks() const { return _openedLinks; }
+    CatalogScript *catalog() { return &_catalog; }
 
     // No playlists, no PIN, language following the device, medium subtitles, no add-playlist
     // draft, links not captured.
@@ -75,4 +79,5 @@ private:
     QStringList _openedLinks;
     bool _capturing = false;
     std::unique_ptr<FakeProvider> _images;
+    CatalogScript _catalog;
 };

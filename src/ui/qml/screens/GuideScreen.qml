@@ -227,10 +227,30 @@ Page {
         spacing: 8
         clip: true
         model: guide.programmes
-        keyNavigationEnabled: true
+        // Up and Down go from one programme that can be watched to the next; where none lies
+        // that way, they scroll to show the rest, and past the top they leave for the day chips.
+        keyNavigationEnabled: false
         activeFocusOnTab: false
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        Keys.onPressed: function (event) {
+            if (event.key !== Qt.Key_Up && event.key !== Qt.Key_Down)
+                return
+            const step = event.key === Qt.Key_Down ? 1 : -1
+            const next = guide.nextWatchable(programmes.currentIndex, step)
+            if (next >= 0) {
+                programmes.currentIndex = next
+                programmes.positionViewAtIndex(next, ListView.Contain)
+                programmes.itemAtIndex(next).forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+                return
+            }
+            const top = programmes.originY
+            const bottom = Math.max(top, top + programmes.contentHeight - programmes.height)
+            const target = Math.max(top, Math.min(bottom, programmes.contentY + step * programmes.height / 2))
+            event.accepted = target !== programmes.contentY
+            programmes.contentY = target
+        }
 
         delegate: TvTap {
             id: tile

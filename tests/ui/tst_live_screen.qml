@@ -1,0 +1,266 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kavrin
+import KavrinTest
+import "browse_data.js" as Data
+
+// The Live TV screen driven by keys: its two layouts, the channel rows, search, categories with
+// the PIN, hearts, and the player opened with exactly the list on screen.
+UiTestCase {
+    id: testCase
+    name: "LiveScreen"
+
+    function init() {
+        awaitTask(Harness.reset())
+        testCase.width = 1280
+        testCase.height = 800
+    }
+
+    function cleanup() {
+        awaitTask(AppScope.setLanguage(""))
+    }
+
+    // Opens Live TV from the home screen with the keyboard and waits for its channels.
+    function openLive(script, channelCount) {
+        Harness.catalog.set(script || Data.catalogue())
+        if (channelCount)
+            Harness.catalog.setManyChannels(channelCount)
+        verify(awaitTask(Harness.addPlaylist(Data.playlistName(), "m3uLink", null)))
+        startApp("homeScreen")
+        tryVerify(function () { return byName("liveTile").activeFocus })
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return screen.objectName === "liveScreen" && !stack.busy }, 3000)
+        tryVerify(function () { return !catalog().loading }, 3000)
+        return screen
+    }
+
+    function catalog() {
+        return byName("catalog", screen)
+    }
+
+    function channelList() {
+        return byName("channelList", screen)
+    }
+
+    function shownNames() {
+        channelList().forceLayout()
+        const names = []
+        for (let i = 0; i < channelList().count; ++i)
+            names.push(channelList().itemAtIndex(i).name)
+        return names
+    }
+
+    // Presses `key` until `done` holds, at most `limit` times.
+    function pressUntil(key, done, limit) {
+        for (let i = 0; i < (limit || 15) && !done(); ++i)
+            keyClick(key)
+        verify(done(), "not reached with key " + key + "; focus on " + (focused() ? focused().objectName : "nothing"))
+    }
+
+    // Holds the mouse on `item` long enough for a long press; the item may be gone on release.
+    function longPress(item) {
+        const point = item.mapToItem(app, 20, item.height / 2)
+        mousePress(app, point.x, point.y)
+        wait(1000)
+        mouseRelease(app, point.x, point.y)
+    }
+
+    function focusedIs(item) {
+        return function () { return item.activeFocus }
+    }
+
+    function test_layoutSplitsAt700_data() {
+        return [{ tag: "700 is narrow", width: 700, wide: false }, { tag: "701 is wide", width: 701, wide: true }]
+    }
+    function test_layoutSplitsAt700(data) {
+        testCase.width = data.width
+        openLive()
+        const bar = byName("categoryBar", screen)
+        const search = byName("searchField", screen)
+        compare(bar.vertical, data.wide)
+        if (data.wide) {
+            verify(bar.mapToItem(screen, 0, 0).x + bar.width < channelList().mapToItem(screen, 0, 0).x)
+            verify(bar.height > 400, "a column the height of the screen")
+        } else {
+            compare(bar.height, 44)
+            verify(bar.mapToItem(screen, 0, 0).y > search.mapToItem(screen, 0, 0).y)
+            compare(channelList().mapToItem(screen, 0, 0).y, bar.mapToItem(screen, 0, 0).y + 44 + 8)
+        }
+        screenshot(data.wide ? "live_701" : "live_700")
+    }
+
+    function test_rows() {
+        const script = Data.catalogue()
+        script.live.items[0].image = Harness.imageUrl()
+        openLive(script)
+        const first = channelList().itemAtIndex(0)
+        compare(byName("position", first).text, "1")
+        compare(byName("channelName", first).text, "BBC NEWS HD")
+        verify(byName("replayMark", first).visible, "7 days of archive")
+        verify(!byName("replayMark", channelList().itemAtIndex(1)).visible, "no archive")
+        // The now/next line fills in once the source has answered; a channel without guide stays empty.
+        tryCompare(byName("nowTitle", first), "text", "World news")
+        verify(byName("nextLine", first).visible)
+        verify(!byName("nowTitle", channelList().itemAtIndex(2)).visible)
+        compare(Harness.catalog.requests("items:live"), 1)
+        screenshot("live_en")
+    }
+
+    function test_searchThenPlayTheShownList() {
+        openLive()
+        // A remote's way to the search field: down into the categories, then right.
+        pressUntil(Qt.Key_Down, focusedIs(byName("category___all__", screen)))
+        keyClick(Qt.Key_Right)
+        verify(byName("searchField", screen).activeFocus)
+        keyClick("N"); keyClick("e"); keyClick("w"); keyClick("s")
+        tryCompare(channelList(), "count", 3)
+        compare(shownNames(), ["BBC NEWS HD", "news 24", "Late news"])
+        compare(byName("position", channelList().itemAtIndex(2)).text, "3")
+
+        pressUntil(Qt.Key_Down, focusedIs(channelList().itemAtIndex(0)))
+        keyClick(Qt.Key_Down)
+        verify(channelList().itemAtIndex(1).activeFocus)
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
+        compare(Harness.catalog.playlistTitles(screen.playlist), ["BBC NEWS HD", "news 24", "Late news"])
+        compare(Harness.catalog.playlistStart(screen.playlist), 1)
+        verify(screen.guideScreen !== null && screen.nowNextLine !== null, "the guide and the line plug into the player")
+        // The player's overlay shows the channel's now/next line in its detailed form.
+        tryVerify(function () {
+            const title = findChild(screen, "nowTitle")
+            return title && title.text === "Headlines"
+        }, 3000)
+        screenshot("live_player_overlay")
+
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return screen.objectName === "liveScreen" && !stack.busy }, 3000)
+        compare(byName("searchField", screen).text, "News", "the search stays")
+        compare(Harness.catalog.requests("items:live"), 1, "coming back does not reload")
+    }
+
+    function test_categoriesAndHearts() {
+        openLive()
+        const bar = byName("categoryBar", screen)
+        // Favorites is empty at first.
+        activate(byName("category___favorites__", bar))
+        compare(catalog().selectedCategoryId, "__favorites__")
+        compare(channelList().count, 0)
+        verify(byName("emptyText", screen).visible)
+        compare(byName("emptyText", screen).text, "No channels here")
+
+        activate(byName("category_2", bar))
+        compare(shownNames(), ["Sky Sports", "Eurosport"])
+        // The heart button, then a long press on the other row.
+        const sky = channelList().itemAtIndex(0)
+        mouseClick(byName("heartButton", sky))
+        tryCompare(sky, "favorite", true)
+        const euro = channelList().itemAtIndex(1)
+        longPress(euro)
+        tryCompare(euro, "favorite", true)
+        compare(screen.objectName, "liveScreen", "a long press does not play")
+
+        activate(byName("category___favorites__", bar))
+        compare(shownNames(), ["Sky Sports", "Eurosport"])
+        // Focus on the first favorite, and take its heart away with a long press: the row goes,
+        // and the focus stays in the list.
+        channelList().itemAtIndex(0).forceActiveFocus(Qt.TabFocusReason)
+        longPress(channelList().itemAtIndex(0))
+        tryCompare(channelList(), "count", 1)
+        compare(shownNames(), ["Eurosport"])
+        verify(TvNavigation.hasFocusWithin(channelList()), "the focus stays in the list")
+    }
+
+    function test_lockedCategoryAsksForThePin() {
+        verify(awaitTask(Harness.setParentalPin("1234")))
+        openLive()
+        compare(channelList().count, 5, "the adult category's channels are hidden")
+        const bar = byName("categoryBar", screen)
+        const locked = byName("category_3", bar)
+        verify(locked.locked)
+
+        activate(locked)
+        tryVerify(function () { return findChild(app, "pinField") && findChild(app, "pinField").activeFocus }, 2000)
+        keyClick("9"); keyClick("9"); keyClick("9"); keyClick("9")
+        keyClick(Qt.Key_Return)
+        tryCompare(testCase, "snackTextNow", "Wrong PIN")
+        compare(catalog().selectedCategoryId, "__all__")
+
+        activate(locked)
+        tryVerify(function () { return findChild(app, "pinField") && findChild(app, "pinField").activeFocus }, 2000)
+        keyClick(Qt.Key_Escape)
+        compare(catalog().selectedCategoryId, "__all__", "cancelled: nothing changes")
+
+        activate(locked)
+        tryVerify(function () { return findChild(app, "pinField") && findChild(app, "pinField").activeFocus }, 2000)
+        keyClick("1"); keyClick("2"); keyClick("3"); keyClick("4")
+        keyClick(Qt.Key_Return)
+        tryCompare(catalog(), "selectedCategoryId", "3")
+        compare(shownNames(), ["Late news", "Velvet"])
+        verify(byName("category_3", bar).locked, "the padlock stays")
+        activate(byName("category___all__", bar))
+        compare(channelList().count, 7)
+        screenshot("live_unlocked")
+    }
+    readonly property string snackTextNow: app ? snackText() : ""
+
+    function test_failureAndRetry() {
+        const script = Data.catalogue()
+        script.failure = "Server not reachable."
+        openLive(script)
+        verify(catalog().failed)
+        const retry = byName("retryButton", screen)
+        verify(retry.visible)
+        const made = Harness.sourcesMade
+        Harness.catalog.set(Data.catalogue())
+        activate(retry)
+        compare(Harness.sourcesMade, made + 1, "Retry makes a fresh source")
+        tryVerify(function () { return catalog().loaded }, 3000)
+        compare(channelList().count, 7)
+    }
+
+    function test_guideButton() {
+        openLive()
+        const row = channelList().itemAtIndex(0)
+        activate(byName("guideButton", row))
+        tryVerify(function () { return screen.objectName === "guideScreen" && !stack.busy }, 3000)
+        compare(screen.fromPlayer, false)
+        compare(byName("guide", screen).channelName, "BBC NEWS HD")
+    }
+
+    function test_longListBuildsOnlyWhatShows() {
+        openLive(null, 100000)
+        const list = channelList()
+        compare(list.count, 100000)
+        verify(list.contentItem.children.length < 40, list.contentItem.children.length + " rows made")
+        byName("searchField", screen).forceActiveFocus()
+        for (const key of "l 99999")
+            keyClick(key)
+        tryCompare(list, "count", 1)
+        compare(shownNames(), ["Channel 99999"])
+        for (let i = 0; i < 7; ++i)
+            keyClick(Qt.Key_Backspace)
+        tryCompare(list, "count", 100000)
+        // Down through the list by keys: it scrolls, and still makes only what shows.
+        list.forceLayout()
+        list.itemAtIndex(0).forceActiveFocus(Qt.TabFocusReason)
+        verify(list.itemAtIndex(0).activeFocus)
+        for (let i = 0; i < 30; ++i)
+            keyClick(Qt.Key_Down)
+        compare(focused().objectName, "channel_30")
+        verify(list.contentY > 0)
+        verify(list.contentItem.children.length < 40)
+    }
+
+    function test_arabic() {
+        verify(awaitTask(AppScope.setLanguage("ar")))
+        openLive()
+        const bar = byName("categoryBar", screen)
+        verify(bar.mapToItem(screen, 0, 0).x > channelList().mapToItem(screen, 0, 0).x, "categories on the right")
+        tryVerify(function () { return byName("nowTitle", channelList().itemAtIndex(0)).text !== "" })
+        screenshot("live_ar")
+        testCase.width = 600
+        tryCompare(bar, "vertical", false)
+        screenshot("live_ar_narrow")
+    }
+}
