@@ -96,16 +96,16 @@ UiTestCase {
 
         // Each step: the key, the item that then has focus, and (for Enter) the screen it opens.
         const steps = [
-            { key: Qt.Key_Return, opens: "Live TV" },
+            { key: Qt.Key_Return, opens: "liveScreen" },
             { key: Qt.Key_Right, focus: "moviesTile" },
-            { key: Qt.Key_Return, opens: "Movies", contentType: "movie" },
+            { key: Qt.Key_Return, opens: "moviesScreen", contentType: "movie" },
             { key: Qt.Key_Down, focus: "seriesTile" },
-            { key: Qt.Key_Return, opens: "Series", contentType: "series" },
+            { key: Qt.Key_Return, opens: "seriesScreen", contentType: "series" },
             { key: Qt.Key_Down, focus: "websiteTile" },
             { key: Qt.Key_Left, focus: "playlistsTile" },
             { key: Qt.Key_Return, opens: "settingsScreen" },
             { key: Qt.Key_Left, focus: "favoritesTile" },
-            { key: Qt.Key_Return, opens: "Favorites" },
+            { key: Qt.Key_Return, opens: "favoritesScreen" },
             { key: Qt.Key_Up, focus: "liveTile" },
             { key: Qt.Key_Up, focus: "reloadButton" },
             { key: Qt.Key_Right, focus: "settingsButton" },

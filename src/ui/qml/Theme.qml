@@ -11,6 +11,7 @@ QtObject {
     readonly property color lightText: "#F4F5FA"
     readonly property color border: "#2A3154"
     readonly property color placeholder: "#1E2440"
+    readonly property color amber: "#FFB300"
     readonly property color snackBar: "#1E2440"
     readonly property var brandStops: ["#FFC400", "#FF6A1F", "#E01E3C"]
 

@@ -10,6 +10,8 @@ Rectangle {
 
     property string title
     property bool showBack: true
+    // Items at the end of the bar (a heart, a chip).
+    property alias trailing: trailingRow.data
     signal backRequested()
 
     implicitHeight: 60
@@ -34,8 +36,15 @@ Rectangle {
             font.pixelSize: 20
             font.bold: true
             elide: Text.ElideRight
+            // Mirrored in Arabic, also for a name written left to right.
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             Layout.leftMargin: bar.showBack ? 0 : 8
+        }
+        Row {
+            id: trailingRow
+            spacing: 8
+            Layout.alignment: Qt.AlignVCenter
         }
     }
 }

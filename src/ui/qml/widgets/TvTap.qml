@@ -31,6 +31,9 @@ AbstractButton {
     onPressAndHold: if (!blocked) longPressed()
     onActiveFocusChanged: if (activeFocus) TvNavigation.ensureVisible(tap)
     Keys.onPressed: function (event) {
+        // Keys of a focused button inside (a row's heart) are that button's.
+        if (tap.Window.activeFocusItem !== tap)
+            return
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select) {
             if (!event.isAutoRepeat)
                 tap.activate()

@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kavrin
+
+// The overlay over the video: top row, the centre buttons and the seek bar, on a gradient
+// that keeps the text legible. It holds no state: everything comes from the player.
+Item {
+    id: controls
+    required property PlayerController player
+    // Where the now/next line of live channels plugs in (made anew for each channel).
+    property Component nowNextLine: null
+
+    signal back()
+    signal guide()
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#CC000000" }
+            GradientStop { position: 0.30; color: "transparent" }
+            GradientStop { position: 0.65; color: "transparent" }
+            GradientStop { position: 1.0; color: "#CC000000" }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            PlayerTopButton {
+                objectName: "backButton"
+                iconName: "back"
+                onClicked: controls.back()
+            }
+            Rectangle {
+                objectName: "channelNumber"
+                visible: controls.player.isLive
+                radius: 6
+                implicitWidth: numberText.implicitWidth + 16
+                implicitHeight: numberText.implicitHeight + 6
+                gradient: BrandGradient {}
+                Text {
+                    id: numberText
+                    anchors.centerIn: parent
+                    text: controls.player.channelNumber
+                    color: "white"
+                    font.weight: Font.ExtraBold
+                    font.pixelSize: 16
+                }
+            }
+            Label {
+                objectName: "title"
+                Layout.fillWidth: true
+                text: controls.player.title
+                horizontalAlignment: Text.AlignLeft // next to the back button in either direction
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: "white"
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+            }
+            Rectangle {
+                objectName: "liveBadge"
+                visible: controls.player.isLive
+                radius: 4
+                color: "#E53935"
+                implicitWidth: liveText.implicitWidth + 14
+                implicitHeight: liveText.implicitHeight + 6
+                Text {
+                    id: liveText
+                    anchors.centerIn: parent
+                    text: qsTr("LIVE")
+                    color: "white"
+                    font.weight: Font.Bold
+                    font.pixelSize: 13
+                }
+            }
+            PlayerTopButton {
+                objectName: "guideButton"
+                visible: controls.player.isLive && controls.player.guideAvailable
+                iconName: "guide"
+                tip: qsTr("Guide")
+                onClicked: controls.guide()
+            }
+            PlayerTopButton {
+                objectName: "tracksButton"
+                visible: controls.player.hasTracks
+                iconName: "subtitles"
+                tip: qsTr("Audio") + " / " + qsTr("Subtitles")
+                onClicked: controls.player.showTracks()
+            }
+            PlayerTopButton {
+                objectName: "favoriteButton"
+                iconName: controls.player.isFavorite ? "heart" : "heartOutline"
+                iconColor: controls.player.isFavorite ? Theme.accent : "white"
+                onClicked: controls.player.toggleFavorite()
+            }
+            PlayerTopButton {
+                objectName: "fillButton"
+                iconName: controls.player.fill ? "fit" : "fill"
+                tip: controls.player.fill ? qsTr("Fit") : qsTr("Fill")
+                onClicked: controls.player.toggleFill()
+            }
+        }
+
+        // The now/next line of the channel, made anew when the channel changes. Its root
+        // receives the channel (a MediaItem) in a `channel` property.
+        Repeater {
+            objectName: "nowNextLine"
+            model: controls.player.isLive && controls.nowNextLine ? [controls.player.itemId] : []
+            delegate: Loader {
+                Layout.maximumWidth: 520
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignLeading
+                sourceComponent: controls.nowNextLine
+                onLoaded: item.channel = controls.player.currentItem
+            }
+        }
+
+        Item { Layout.fillHeight: true }
+
+        Row {
+            objectName: "centreRow"
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 24
+            // Playback controls follow the direction of time, in every language.
+            LayoutMirroring.enabled: false
+
+            PlayerRoundButton {
+                objectName: "previousButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: controls.player.canSkip
+                iconName: "previous"
+                onClicked: controls.player.jump(-1)
+            }
+            PlayerRoundButton {
+                objectName: "replayButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !controls.player.isLive
+                iconName: "replay10"
+                onClicked: controls.player.seek(-10000)
+            }
+            PlayerRoundButton {
+                objectName: "playButton"
+                anchors.verticalCenter: parent.verticalCenter
+                primary: true
+                iconName: controls.player.playing ? "pause" : "play"
+                // Hidden while loading, yet it keeps its place and still answers a press.
+                opacity: controls.player.showPlayButton ? 1 : 0
+                onClicked: controls.player.togglePlay()
+            }
+            PlayerRoundButton {
+                objectName: "forwardButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !controls.player.isLive
+                iconName: "forward10"
+                onClicked: controls.player.seek(10000)
+            }
+            PlayerRoundButton {
+                objectName: "nextButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: controls.player.canSkip
+                iconName: "next"
+                onClicked: controls.player.jump(1)
+            }
+        }
+
+        Item { Layout.fillHeight: true }
+
+        PlayerProgressBar {
+            objectName: "progressBar"
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+            Layout.fillWidth: true
+            visible: !controls.player.isLive
+            player: controls.player
+        }
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import Kavrin
+
+// A round button of the player's centre row; the primary one is larger, on the brand gradient.
+AbstractButton {
+    id: button
+    property string iconName
+    property bool primary: false
+
+    implicitWidth: primary ? 68 : 50
+    implicitHeight: implicitWidth
+    focusPolicy: Qt.TabFocus
+
+    background: Rectangle {
+        radius: width / 2
+        color: Qt.rgba(1, 1, 1, 0.15)
+        gradient: button.primary ? brand : null
+        border.width: button.visualFocus ? 3 : 0
+        border.color: "white"
+        BrandGradient { id: brand }
+    }
+    contentItem: Item {
+        PlayerIcon {
+            anchors.centerIn: parent
+            name: button.iconName
+            size: button.primary ? 40 : 28
+        }
+    }
+}
