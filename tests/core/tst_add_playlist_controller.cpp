@@ -68,7 +68,7 @@ class TestAddPlaylistController : public QObject {
     // A new run of the program over the same storage.
     void restart()
     {
-        state = std::make_unique<AppState>(openTestStorage(dir), sources.factory());
+        state = std::make_unique<AppState>(openTestStorage(dir), sources.factory(), InboxSetup::none());
         AppScope::setState(state.get());
     }
 
@@ -136,6 +136,16 @@ private slots:
         QVERIFY(form->passwordHidden());
         QVERIFY(!form->busy() && !form->hasPickedFile() && !form->hasXtreamLink());
         QVERIFY(!form->inboxAvailable());
+    }
+
+    void inboxEntryOnlyWithAnInboxService()
+    {
+        QVERIFY(!controller()->inboxAvailable());
+        InboxSetup inbox;
+        inbox.serviceAddress = "http://127.0.0.1:9/api/playlist";
+        state = std::make_unique<AppState>(openTestStorage(dir), sources.factory(), inbox);
+        AppScope::setState(state.get());
+        QVERIFY(controller()->inboxAvailable());
     }
 
     void defaultNameFollowsTheLanguage()

@@ -143,6 +143,7 @@ private slots:
 
     void keychainRoundTrip();
     void largeValueOverRealKeyring();
+    void answerSurvivesEarlyDeferredDeletes();
 
     void boundedWhenKeyringFails_data();
     void boundedWhenKeyringFails();
@@ -350,6 +351,34 @@ void TestSecureStore::largeValueOverRealKeyring()
     await(afterRestart.remove(key));
     QCOMPARE(await(raw.read(key)), std::nullopt);
     QCOMPARE(await(raw.read(ChunkedSecureStore::pieceKey(key, QLatin1Char('a'), 0))), std::nullopt);
+}
+
+namespace {
+QCoro::Task<void> writeThenMark(KeychainSecureStore &store, QString value, bool &ended)
+{
+    co_await store.write(key, std::move(value));
+    ended = true;
+}
+} // namespace
+
+// QTest::qWait (so every wait of a screen test) deletes deferred objects right after handling
+// events: a request whose answer came in during that handling must still end.
+void TestSecureStore::answerSurvivesEarlyDeferredDeletes()
+{
+    if (const QString problem = keyringProblem(); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
+    KeychainSecureStore store(testKeychainService(), 3s);
+    for (int i = 0; i < 5; ++i) {
+        bool ended = false;
+        auto write = writeThenMark(store, QString::number(i), ended);
+        QDeadlineTimer deadline(10s);
+        while (!ended && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY2(ended, "the request never ended, not even at its time limit");
+    }
+    await(store.remove(key));
 }
 
 // ---- Bounded waits, with QtKeychain talking to a private session bus in a child process ----

@@ -19,11 +19,14 @@ UiTestCase {
         awaitTask(AppScope.setLanguage(""))
     }
 
-    // Opens the screen over the add-playlist screen, polling every 100 ms.
+    // Opens the screen from the add-playlist screen's entry, by keys, polling every 100 ms.
     function openInbox() {
         startApp("addPlaylistScreen")
-        const inbox = openScreen("InboxScreen.qml")
-        compare(inbox.objectName, "inboxScreen")
+        const entry = byName("inboxButton")
+        verify(entry.visible, "the add-playlist screen offers the inbox")
+        activate(entry)
+        tryVerify(function () { return screen.objectName === "inboxScreen" && !stack.busy }, 3000)
+        const inbox = screen
         byName("inboxController", inbox).pollInterval = 100
         return inbox
     }

@@ -36,7 +36,9 @@ public:
                 --stalledJobs;
                 job->deleteLater();
             } else {
-                QMetaObject::invokeMethod(context, [wait] { resume(*wait); }, Qt::QueuedConnection);
+                // Not queued on `context`: deferred deletes can be flushed before queued calls
+                // (QTest::qWait does), and the resumption would be dropped with it.
+                QTimer::singleShot(0, [wait] { resume(*wait); });
             }
             context->deleteLater();
         });
