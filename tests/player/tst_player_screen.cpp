@@ -5,6 +5,7 @@
 #include "player_state.h"
 #include "services/playback.h"
 #include "ui_language.h"
+#include "l10n/l10n.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -176,7 +177,8 @@ private slots:
         QVERIFY(open(PlayerPlaylist::live({server->item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs),
                                    server->item(ContentType::live, "2", "Canal Deux", "channel.m3u8"),
                                    server->item(ContentType::live, "3", "Canal Trois", PlayerMedia::channelHls)},
-                                  0)));
+                                  0),
+                 {.hide = 60s}));
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
         QTRY_VERIFY(!shown("loading"));
         QCOMPARE(text("title"), QStringLiteral("Canal Un"));
@@ -206,7 +208,11 @@ private slots:
         QTRY_VERIFY(!shown("noTracks"));
         QVERIFY(screen->hasActiveFocus());
 
-        // A quick swipe up zaps to the next channel, a slow one does nothing.
+        // A quick swipe up zaps to the next channel, a slow one does nothing. The swipes go over
+        // the bare video: a tap hides the controls first.
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(200, 400));
+        QTest::qWait(qGuiApp->styleHints()->mouseDoubleClickInterval() + 100); // not part of a double tap
+        QTRY_VERIFY(!shown("controls"));
         swipe(QPoint(100, 450), QPoint(100, 150), 100ms);
         QTRY_COMPARE(text("title"), QStringLiteral("Canal Un"));
         swipe(QPoint(100, 450), QPoint(100, 350), 2000ms);
@@ -331,14 +337,45 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown("error"), 15000);
     }
 
+    // The back button sits on the leading side: the right in Arabic.
+    bool backOnTheRight() const
+    {
+        QQuickItem *back = find("backButton");
+        return back && back->mapToScene(QPointF(back->width() / 2, 0)).x() > view->width() / 2;
+    }
+
     void arabicMirrorsTheControls()
     {
         await(app->state->setLanguage(AppLanguage::ar));
         const MediaItem film = server->item(ContentType::movie, "f3", "The Colour Film", PlayerMedia::film);
+        await(app->storage().resume().save(movieResumeKey("f3"), 60s, 200s));
         QVERIFY(open(PlayerPlaylist::single(film, film.name, *film.url), {.hide = 60s}));
-        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown("resumeNotice"), 15000);
+        QCOMPARE(text("resumeText"), l10n::translate(AppLanguage::ar, QStringLiteral("Resumed at {time}"), {{"time", "01:00"}}));
         QTRY_VERIFY(shown("tracksButton"));
+        QVERIFY(backOnTheRight());
         snapshot("film_ar");
+
+        press(Qt::Key_Info);
+        QTRY_VERIFY(shown("trackList"));
+        settle("trackList");
+        QQuickItem *mark = findIn(find("track_audio_1"), QStringLiteral("trackMark"));
+        QVERIFY(mark && mark->mapToScene(QPointF(0, 0)).x() > view->width() / 2); // the radio on the right
+        snapshot("film_tracks_ar");
+    }
+
+    void arabicLiveChannel()
+    {
+        await(app->state->setLanguage(AppLanguage::ar));
+        QQmlComponent line(view->engine());
+        line.setData("import QtQuick\nText { property var channel; text: 'الآن: الأخبار'; color: 'white' }", QUrl());
+        QVERIFY(open(PlayerPlaylist::live({server->item(ContentType::live, "1", "القناة الأولى", PlayerMedia::channelTs)}, 0),
+                     {.hide = 60s}, {{"nowNextLine", QVariant::fromValue(&line)}}));
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QTRY_VERIFY(!shown("loading"));
+        QVERIFY(shown("channelNumber") && shown("liveBadge"));
+        QVERIFY(backOnTheRight());
+        snapshot("live_ar");
     }
 
     // What the guide and now/next work plug into the player.

@@ -56,7 +56,11 @@ UiTestCase {
         }
     }
 
-    function test_posters() {
+    function test_posters_data() {
+        return [{ tag: "English", language: "en" }, { tag: "Arabic", language: "ar" }]
+    }
+    function test_posters(data) {
+        verify(awaitTask(AppScope.setLanguage(data.language)))
         const script = Data.catalogue()
         script.movie.items[0].image = Harness.imageUrl()
         const grid = openGrid("moviesTile", script)
@@ -68,7 +72,7 @@ UiTestCase {
         }
         compare(badges, ["7.5", "6.0", "", "8.0", "", "", "9.1"])
         verify(!byName("favoriteMark", poster(grid, 0)).visible)
-        screenshot("movies_en")
+        screenshot("movies_" + data.language)
     }
 
     function test_filmPlaysAtOnce() {
@@ -96,6 +100,7 @@ UiTestCase {
 
     function test_seriesOpensDetails() {
         const grid = openGrid("seriesTile")
+        screenshot("series_en")
         activate(poster(grid, 0))
         tryVerify(function () { return screen.objectName === "seriesDetailScreen" && !stack.busy }, 3000)
         compare(byName("series", screen).name, "Dark")

@@ -44,7 +44,11 @@ Item {
                 radius: 6
                 implicitWidth: numberText.implicitWidth + 16
                 implicitHeight: numberText.implicitHeight + 6
-                gradient: BrandGradient {}
+                color: "transparent"
+                BrandGradient {
+                    anchors.fill: parent
+                    radius: parent.radius
+                }
                 Text {
                     id: numberText
                     anchors.centerIn: parent

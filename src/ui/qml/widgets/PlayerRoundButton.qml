@@ -14,11 +14,15 @@ AbstractButton {
 
     background: Rectangle {
         radius: width / 2
-        color: Qt.rgba(1, 1, 1, 0.15)
-        gradient: button.primary ? brand : null
+        color: button.primary ? "transparent" : Qt.rgba(1, 1, 1, 0.15)
         border.width: button.visualFocus ? 3 : 0
         border.color: "white"
-        BrandGradient { id: brand }
+        BrandGradient {
+            z: -1
+            visible: button.primary
+            anchors.fill: parent
+            radius: parent.radius
+        }
     }
     contentItem: Item {
         PlayerIcon {

@@ -63,6 +63,9 @@ Drawer {
         anchors.fill: parent
         anchors.topMargin: 16
         anchors.bottomMargin: 16
+        // A sheet lives in the window's overlay; it mirrors itself rather than rely on its host.
+        LayoutMirroring.enabled: AppScope.rtl
+        LayoutMirroring.childrenInherit: true
         clip: true
         model: tracks
         keyNavigationEnabled: true
@@ -107,6 +110,7 @@ Drawer {
             contentItem: RowLayout {
                 spacing: 14
                 PlayerIcon {
+                    objectName: "trackMark"
                     name: tile.selected ? "checked" : "unchecked"
                     color: tile.selected ? Theme.accent : Theme.mutedText
                     size: 22
