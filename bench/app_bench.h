@@ -7,10 +7,15 @@
 #include "app_state.h"
 #include "storage_support.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 struct BenchState {
     QTemporaryDir dir;
@@ -25,6 +30,18 @@ struct BenchState {
     }
     ~BenchState() { AppScope::setState(nullptr); }
 };
+
+// Runs the event loop until `done` holds, at most `timeout`. Unlike QTest::qWaitFor it looks
+// after every batch of events and never sleeps in between, so it adds nothing to what is timed.
+inline bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    QTimer tick; // wakes the loop now and then to look at the deadline
+    tick.start(50);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
 
 struct Spread {
     double median = 0;

@@ -12,11 +12,12 @@
 #include "catalog_source.h"
 
 #include <QElapsedTimer>
-#include <QTest>
 
 #include <cstdio>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr double frameMs = 16.0;
 
@@ -136,7 +137,7 @@ void run(const QStringList &arguments)
         CatalogController controller;
         controller.setContentType(enumName(screen.type));
         controller.load();
-        if (!QTest::qWaitFor([&] { return controller.loaded() || controller.failed(); }, 60000) || !controller.loaded()) {
+        if (!runUntil([&] { return controller.loaded() || controller.failed(); }, 60s) || !controller.loaded()) {
             std::printf("  %s: the catalogue did not load\n", qPrintable(enumName(screen.type)));
             continue;
         }

@@ -13,12 +13,13 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QTest>
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr int goalInFlight = 4;
 
@@ -75,7 +76,7 @@ void run(const QStringList &arguments)
         });
         line->setChannel(QVariant::fromValue(item));
     }
-    const bool allFilled = QTest::qWaitFor([&] { return filled == items.size(); }, 300000);
+    const bool allFilled = runUntil([&] { return filled == items.size(); }, 5min);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
 
     qsizetype shortGuides = 0;

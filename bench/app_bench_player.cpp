@@ -18,7 +18,6 @@
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTest>
 
 #include <mpv/client.h>
 
@@ -27,6 +26,8 @@
 #include <optional>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr double goalOverheadMs = 100.0;
 
@@ -65,18 +66,18 @@ std::optional<OurRun> ourRun(const QString &clip)
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] { lastSwap = timer.nsecsElapsed(); },
                      Qt::DirectConnection);
     view.show();
-    if (!QTest::qWaitFor([&] { return lastSwap >= 0; }, 10000))
+    if (!runUntil([&] { return lastSwap >= 0; }, 10s))
         return std::nullopt;
     QCoreApplication::processEvents(); // the render context's news reaches the engine
 
     OurRun run;
     const qint64 opened = timer.nsecsElapsed();
     player.open();
-    if (!QTest::qWaitFor([&] { return player.started() || player.failed(); }, 20000) || !player.started())
+    if (!runUntil([&] { return player.started() || player.failed(); }, 20s) || !player.started())
         return std::nullopt;
     const qint64 started = timer.nsecsElapsed();
     run.startedMs = double(started - opened) / 1e6;
-    if (QTest::qWaitFor([&] { return lastSwap > started; }, 5000))
+    if (runUntil([&] { return lastSwap > started; }, 5s))
         run.drawnMs = double(lastSwap - opened) / 1e6;
     player.tearDown();
     return run;
