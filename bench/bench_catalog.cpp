@@ -4,46 +4,18 @@
 
 #include "bench.h"
 
+#include "catalog_reference.h"
 #include "services/catalog_filter.h"
 
 #include <cstdio>
 
 namespace {
 
-QList<MediaItem> generateItems(int count)
-{
-    static const char *const words[] = {"News", "Sport", "Cinéma", "Kids", "Music", "Docu", "Télé", "قناة", "Movies", "Family"};
-    QList<MediaItem> items;
-    items.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        MediaItem item;
-        item.id = QString::number(i);
-        item.type = ContentType::live;
-        item.categoryId = QString::number(i / 400);
-        item.name = QString::fromUtf8(words[i % 10]) + QLatin1Char(' ') + QString::fromUtf8(words[(i / 10) % 10])
-            + QStringLiteral(" %1 HD").arg(i);
-        items.append(item);
-    }
-    return items;
-}
-
-// The plain reading of the filter: every item, every keystroke, names lower-cased each time.
-qsizetype plainPass(const QList<MediaItem> &items, const QString &typed)
-{
-    const QString query = typed.trimmed().toLower();
-    qsizetype kept = 0;
-    for (const MediaItem &item : items) {
-        if (query.isEmpty() || item.name.toLower().contains(query))
-            ++kept;
-    }
-    return kept;
-}
-
 void run(const QStringList &arguments)
 {
     const int count = intArgument(arguments, QStringLiteral("--items"), 200000);
     const int repeats = intArgument(arguments, QStringLiteral("--repeats"), 5);
-    const QList<MediaItem> items = generateItems(count);
+    const QList<MediaItem> items = generateItems(ContentType::live, count, 400);
     // Typing "sport 12" one letter at a time, then clearing the field.
     const QStringList keystrokes = {"s", "sp", "spo", "spor", "sport", "sport ", "sport 1", "sport 12", ""};
 
@@ -52,7 +24,7 @@ void run(const QStringList &arguments)
         [&] {
             plainKept = 0;
             for (const QString &typed : keystrokes)
-                plainKept += plainPass(items, typed);
+                plainKept += plainPass(items, {}, typed);
         },
         repeats);
     // A screen's filter lives as long as the screen: the first keystroke pays for the lower-cased names.

@@ -6,6 +6,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#ifdef KAVRIN_BENCH_APP
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <clocale>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -111,14 +118,26 @@ int intArgument(const QStringList &arguments, const QString &name, int fallback)
 
 int main(int argc, char **argv)
 {
+#ifdef KAVRIN_BENCH_APP
+#ifdef Q_OS_LINUX
+    // Video is drawn through OpenGL on the X server (xvfb-run); without one the other sections
+    // run offscreen and the player section says that it cannot draw.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
+#endif
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses any other
+#else
     QCoreApplication app(argc, argv);
+#endif
     QStringList arguments = app.arguments().mid(1);
     std::sort(sections().begin(), sections().end(),
               [](const BenchSection &a, const BenchSection &b) { return qstrcmp(a.name, b.name) < 0; });
     if (arguments.contains(QStringLiteral("--help"))) {
         std::printf("kavrin_bench [section ...] [options]\nsections:\n");
         for (const BenchSection &section : sections())
-            std::printf("  %-10s %s\n", section.name, section.summary);
+            std::printf("  %-14s %s\n", section.name, section.summary);
         return 0;
     }
     QStringList wanted;

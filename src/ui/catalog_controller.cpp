@@ -2,6 +2,9 @@
 
 #include "app_state.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 #include <stdexcept>
 
 QCoro::Task<Catalog> loadCatalog(AppState &state, ContentType type)
@@ -19,6 +22,22 @@ QCoro::Task<Catalog> loadCatalog(AppState &state, ContentType type)
         std::rethrow_exception(failure);
     co_return Catalog{std::move(*categoryList), std::move(*itemList)};
 }
+
+namespace {
+struct IndexedCatalog {
+    Catalog catalog;
+    catalog::ItemIndex index;
+};
+
+// The catalogue, with the filter's index of its items made on a worker: lower-casing the names
+// of a big catalogue would hold up the screen for a few frames.
+QCoro::Task<IndexedCatalog> loadIndexedCatalog(AppState &state, ContentType type)
+{
+    Catalog loaded = co_await loadCatalog(state, type);
+    catalog::ItemIndex index = co_await QtConcurrent::run(&catalog::indexItems, loaded.items);
+    co_return IndexedCatalog{std::move(loaded), std::move(index)};
+}
+} // namespace
 
 CatalogController::CatalogController(QObject *parent)
     : BrowseController(parent)
@@ -49,7 +68,9 @@ void CatalogController::load()
     if (_started)
         return;
     _started = true;
-    startLoad<Catalog>(loadCatalog(state(), _type), [this](Catalog catalog) { takeCatalog(std::move(catalog)); });
+    startLoad<IndexedCatalog>(loadIndexedCatalog(state(), _type), [this](IndexedCatalog loaded) {
+        takeCatalog(std::move(loaded.catalog), std::move(loaded.index));
+    });
 }
 
 void CatalogController::retry()
@@ -60,10 +81,10 @@ void CatalogController::retry()
     load();
 }
 
-void CatalogController::takeCatalog(Catalog catalog)
+void CatalogController::takeCatalog(Catalog catalog, catalog::ItemIndex index)
 {
     _loadedCategories = std::move(catalog.categories);
-    _filter.setItems(std::move(catalog.items));
+    _filter.setItems(std::move(catalog.items), std::move(index));
     _hasCatalog = true;
     refresh();
 }

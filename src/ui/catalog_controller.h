@@ -59,7 +59,7 @@ signals:
     void queryChanged();
 
 private:
-    void takeCatalog(Catalog catalog);
+    void takeCatalog(Catalog catalog, catalog::ItemIndex index);
     bool isLocked(const Category &category) const;
 
     ContentType _type = ContentType::live;

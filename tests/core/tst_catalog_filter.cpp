@@ -37,7 +37,8 @@ private slots:
         QCOMPARE(catalog::ratingBadge(rating), badge);
     }
 
-    // Narrowing from the previous answer gives what a fresh pass gives, whatever was typed.
+    // Narrowing from an earlier answer, or going back to one, gives what a fresh pass gives,
+    // whatever was typed or erased.
     void narrowingMatchesAFreshPass()
     {
         static const QStringList words = {"News", "NEWS", "sport", "Ciné", "ciné", "Télé", "اخبار", "HD", "24", "a", "é"};
@@ -53,9 +54,17 @@ private slots:
             selection.categoryId = round % 7 == 0 ? QString::number(random->bounded(5)) : catalog::allId;
             if (round % 11 == 0)
                 selection.hidden = {QStringLiteral("2")};
-            // Mostly a word typed one letter at a time, sometimes a jump to another text.
+            // Mostly a word typed one letter at a time, sometimes a jump to another text; now
+            // and then erased again, partly or to the end.
             const QString target = words[random->bounded(words.size())] + QLatin1Char(' ') + words[random->bounded(words.size())];
-            for (qsizetype length = 0; length <= target.size(); length += 1 + random->bounded(2)) {
+            QList<qsizetype> lengths;
+            for (qsizetype length = 0; length <= target.size(); length += 1 + random->bounded(2))
+                lengths.append(length);
+            if (round % 3 == 0) {
+                for (qsizetype length = lengths.last() - 1; length >= random->bounded(lengths.last() + 1); --length)
+                    lengths.append(length);
+            }
+            for (qsizetype length : lengths) {
                 selection.query = QStringLiteral("  ") + target.left(length);
                 catalog::ItemFilter fresh;
                 fresh.setItems(items);

@@ -8,7 +8,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr qsizetype maxRequestHead = 64 * 1024;
@@ -341,9 +343,20 @@ void FakeProvider::answer(QTcpSocket *socket, const FakeRequest &request)
         }
     }
     const FakeResponse response = handler == _routes.cend() ? FakeResponse::withStatus(404, "not found") : (*handler)(request);
+    _mostUnanswered = std::max(_mostUnanswered, ++_unanswered);
+    // Answered, or the client gave up first: either way no longer waiting.
+    auto waiting = std::make_shared<bool>(true);
+    const auto done = [this, waiting] {
+        if (std::exchange(*waiting, false))
+            --_unanswered;
+    };
+    connect(socket, &QObject::destroyed, this, done);
     if (response.neverAnswer)
         return;
-    QTimer::singleShot(response.delay, socket, [socket, response] { sendResponse(socket, response); });
+    QTimer::singleShot(response.delay, socket, [socket, response, done] {
+        done();
+        sendResponse(socket, response);
+    });
 }
 
 // ---- Xtream Codes ----

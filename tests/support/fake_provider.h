@@ -105,6 +105,9 @@ public:
     // Every request received, in order.
     QList<FakeRequest> requests;
     qsizetype requestCount(const QString &path) const;
+    // Requests received whose answer has not gone out yet, and the most there ever were at once.
+    int unanswered() const { return _unanswered; }
+    int mostUnanswered() const { return _mostUnanswered; }
 
 private:
     void accept();
@@ -115,4 +118,6 @@ private:
 
     QTcpServer _server;
     QMap<QString, FakeHandler> _routes;
+    int _unanswered = 0;
+    int _mostUnanswered = 0;
 };

@@ -2,7 +2,8 @@
 // What a catalogue screen shows of a loaded catalogue: the category list with its three
 // pseudo-categories in front, and the items of the chosen category that match the search text,
 // with the items of locked categories left out. Built for catalogues of 100k+ items: names are
-// lower-cased once, and a search that only narrows the previous one filters the previous result.
+// lower-cased once, a search that only narrows an earlier one filters its result, and erasing
+// a letter goes back to the answer kept for the shorter text.
 
 #include "models.h"
 
@@ -41,9 +42,21 @@ struct Selection {
     bool operator==(const Selection &) const = default;
 };
 
+// What the filter reads of each item, worked out once per catalogue. Big catalogues make it
+// on a worker (it lower-cases every name), so that no keystroke pays for it.
+struct ItemIndex {
+    QStringList lowerNames;
+    QStringList keys;        // favorite keys
+    QList<int> categories;   // per item, its position in categoryIds
+    QStringList categoryIds; // the items' distinct category ids
+};
+ItemIndex indexItems(const QList<MediaItem> &items);
+
 class ItemFilter {
 public:
     void setItems(QList<MediaItem> items);
+    // With the index made beforehand from the same items.
+    void setItems(QList<MediaItem> items, ItemIndex index);
     const QList<MediaItem> &items() const { return _items; }
     // True when the favorite key of one of the items is among `keys` (Recently watched is offered).
     bool containsAny(const QStringList &keys);
@@ -53,18 +66,20 @@ public:
     QList<int> apply(const Selection &selection);
 
 private:
-    QList<int> fullPass(const Selection &selection, const QString &query);
-    const QString &lowerName(int index);
-    const QString &key(int index);
+    QList<int> fullPass(const Selection &selection);
+    QList<int> narrow(const QList<int> &rows, const QString &query) const;
 
     QList<MediaItem> _items;
-    QStringList _lowerNames; // filled on first use
-    QStringList _keys;       // favorite keys, filled on first use
+    ItemIndex _index;
 
-    // The last answer, to narrow from when only the search text grew.
-    std::optional<Selection> _last;
-    QString _lastQuery;
-    QList<int> _lastRows;
+    // The answers for the current selection, each search text containing the one before: the
+    // first is the empty search. Typing narrows the last; erasing finds its answer here.
+    std::optional<Selection> _last; // without its search text
+    QList<std::pair<QString, QList<int>>> _answers;
+
+    // The last containsAny question and its answer.
+    QStringList _askedKeys;
+    bool _containsAsked = false;
 };
 
 } // namespace catalog

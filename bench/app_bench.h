@@ -1,0 +1,58 @@
+#pragma once
+// Shared by the sections that drive the program's own controllers: the application state they
+// read, over settings in a temporary folder (the secure store kept in memory, since what is
+// measured never reads it), and the spread of a series of timings.
+
+#include "app_scope.h"
+#include "app_state.h"
+#include "storage_support.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+struct BenchState {
+    QTemporaryDir dir;
+    std::unique_ptr<AppState> state;
+
+    explicit BenchState(SourceFactory sources = &PlaylistSource::from)
+    {
+        state = std::make_unique<AppState>(
+            await(AppStorage::open(temporarySettings(dir), std::make_unique<MemorySecureStore>())), std::move(sources),
+            InboxSetup::none());
+        AppScope::setState(state.get());
+    }
+    ~BenchState() { AppScope::setState(nullptr); }
+};
+
+// Runs the event loop until `done` holds, at most `timeout`. Unlike QTest::qWaitFor it looks
+// after every batch of events and never sleeps in between, so it adds nothing to what is timed.
+inline bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    QTimer tick; // wakes the loop now and then to look at the deadline
+    tick.start(50);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+struct Spread {
+    double median = 0;
+    double worst = 0;
+};
+
+// Median and worst of the timings (any unit).
+inline Spread spreadOf(QList<double> values)
+{
+    if (values.isEmpty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.last()};
+}
