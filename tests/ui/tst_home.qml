@@ -184,6 +184,8 @@ UiTestCase {
         compare(title.font.letterSpacing, 0)
         verify(byName("moviesTile").x < live.x, "LIVE TV sits at the leading (right) edge")
         verify(byName("clock").mapToItem(app, 0, 0).x < 400, "the clock moves to the left")
+        const name = byName("playlistName")
+        compare(name.effectiveHorizontalAlignment, Text.AlignRight, "a Latin playlist name stays beside the status dot")
         screenshot("home_ar")
 
         awaitTask(AppScope.setLanguage(""))

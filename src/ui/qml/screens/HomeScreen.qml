@@ -176,6 +176,8 @@ Page {
                 font.pixelSize: 12
                 font.bold: true
                 elide: Text.ElideRight
+                // Beside the dot whatever the script of the name.
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
             }
             Label {
