@@ -186,6 +186,8 @@ void MpvEngine::setProperty(const char *name, const QByteArray &value)
 void MpvEngine::open(const QString &url)
 {
     forgetMedia();
+    _fileLoaded = false;
+    _pendingSeek.reset();
     if (!_mpv) {
         emit errorReported(QStringLiteral("libmpv could not be started"));
         return;
@@ -217,6 +219,10 @@ void MpvEngine::setPaused(bool paused)
 
 void MpvEngine::seek(milliseconds position)
 {
+    if (!_fileLoaded) {
+        _pendingSeek = position;
+        return;
+    }
     const QByteArray target = QByteArray::number(double(position.count()) / 1000.0, 'f', 4);
     command({"seek", target.constData(), "absolute"});
 }
@@ -303,6 +309,14 @@ void MpvEngine::handleEvent(const mpv_event &event)
         if (static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id == _awaitedEntry) {
             _awaitedEntry = -1;
             observeFile();
+        }
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        // Only the file opened last counts: it has started once no entry is awaited.
+        if (_awaitedEntry < 0) {
+            _fileLoaded = true;
+            if (const auto position = std::exchange(_pendingSeek, std::nullopt))
+                seek(*position);
         }
         break;
     case MPV_EVENT_HOOK: {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 struct mpv_event;
@@ -80,6 +81,9 @@ private:
     QStringList _rejectedOptions;
     // Reports of files left behind are dropped until the file opened last has started.
     qint64 _awaitedEntry = -1;
+    // libmpv refuses a seek until the file is loaded; one asked for earlier waits here.
+    bool _fileLoaded = false;
+    std::optional<milliseconds> _pendingSeek;
     bool _pickFirstSubtitle = false;
     bool _paused = true;
     bool _coreIdle = true;
