@@ -14,11 +14,20 @@ AbstractButton {
 
     background: Rectangle {
         radius: width / 2
-        color: Qt.rgba(1, 1, 1, 0.15)
-        gradient: button.primary ? brand : null
-        border.width: button.visualFocus ? 3 : 0
-        border.color: "white"
-        BrandGradient { id: brand }
+        color: button.primary ? "transparent" : Qt.rgba(1, 1, 1, 0.15)
+        BrandGradient {
+            anchors.fill: parent
+            radius: parent.radius
+            visible: button.primary
+        }
+        // The focus ring, over the gradient.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: "transparent"
+            border.width: button.visualFocus ? 3 : 0
+            border.color: "white"
+        }
     }
     contentItem: Item {
         PlayerIcon {
