@@ -106,6 +106,12 @@ int displayWidth(const mpv_node &params)
     return int(intValue(params, sideways ? mpv::key::displayHeight : mpv::key::displayWidth));
 }
 
+MpvEngine::Options &sharedOverrides()
+{
+    static MpvEngine::Options options;
+    return options;
+}
+
 QByteArray cacheDirectory()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/mpv");
@@ -129,7 +135,7 @@ MpvEngine::MpvEngine(const Options &overrides, QObject *parent)
     for (const auto &[name, value] : mpv::engineOptions)
         setOption(name, value);
     setOption("cache-dir", cacheDirectory());
-    for (const auto &[name, value] : overrides)
+    for (const auto &[name, value] : sharedOverrides() + overrides)
         setOption(name.constData(), value);
     // libmpv before 0.36 lacks this option; the engine then picks the first subtitle itself.
     _pickFirstSubtitle = _rejectedOptions.removeAll(QString::fromLatin1(mpv::subsFallback)) > 0;
@@ -144,6 +150,11 @@ MpvEngine::MpvEngine(const Options &overrides, QObject *parent)
         mpv_set_wakeup_callback(handle, nullptr, nullptr);
         _mpv.reset();
     }
+}
+
+void MpvEngine::setSharedOverrides(const Options &overrides)
+{
+    sharedOverrides() = overrides;
 }
 
 MpvEngine::~MpvEngine()

@@ -38,6 +38,10 @@ public:
     using Options = QList<std::pair<QByteArray, QByteArray>>;
 
     explicit MpvEngine(const Options &overrides = {}, QObject *parent = nullptr);
+
+    // Options that every engine made from now on sets before its own overrides: the end-to-end
+    // tests play the players the screens make themselves without sound ({"ao", "null"}).
+    static void setSharedOverrides(const Options &overrides);
     ~MpvEngine() override;
 
     void open(const QString &url) override;
