@@ -61,9 +61,17 @@ UiTestCase {
         return screen
     }
 
-    function waitUntilLoaded(controller) {
+    // Waits for the screen's controller to load, then for the items named in `shown` to be
+    // built, so that the arrows find them.
+    function waitUntilLoaded(controller, shown) {
         tryVerify(function () { return controller.loaded || controller.failed }, loadLimit, "loaded")
         verify(controller.loaded, controller.errorText)
+        for (const name of shown || []) {
+            tryVerify(function () {
+                const item = findChild(screen, name)
+                return item && item.visible && item.width > 0
+            }, 5000, name + " is shown")
+        }
     }
 
     // The form's first field waits for the server: the Xtream Codes account the demo prints.

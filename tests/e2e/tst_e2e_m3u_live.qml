@@ -17,7 +17,7 @@ JourneyCase {
         shot("home")
 
         openFromHome("liveTile", "liveScreen")
-        waitUntilLoaded(byName("catalog", screen))
+        waitUntilLoaded(byName("catalog", screen), ["category___all__", "channel_0"])
         // No channel takes the focus at first: down to the categories, over to the search field
         // and down to the list.
         moveTo(Qt.Key_Down, "category___all__", 4)
@@ -42,7 +42,7 @@ JourneyCase {
         remoteKey(Qt.Key_Guide)
         waitForScreen("guideScreen")
         const guide = byName("guide", screen)
-        waitUntilLoaded(guide)
+        waitUntilLoaded(guide, ["day_0"])
         compare(guide.channelName, "UK: Metro 24 HD")
         verify(guide.archiveDays > 0, "the channel keeps an archive")
         tryVerify(function () { return focusName() === "programme_" + guide.liveRow }, 5000,

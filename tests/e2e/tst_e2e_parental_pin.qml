@@ -28,7 +28,7 @@ JourneyCase {
         backTo("homeScreen")
         openFromHome("liveTile", "liveScreen")
         const catalog = byName("catalog", screen)
-        waitUntilLoaded(catalog)
+        waitUntilLoaded(catalog, ["category___all__", "category_8"])
         moveTo(Qt.Key_Down, "category___all__", 4)
         moveTo(Qt.Key_Down, "category_8")
         compare(byName("category_8", screen).locked, true)

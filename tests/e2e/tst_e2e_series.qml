@@ -13,7 +13,7 @@ JourneyCase {
         addXtreamAccount()
 
         openFromHome("seriesTile", "seriesScreen")
-        waitUntilLoaded(byName("catalog", screen))
+        waitUntilLoaded(byName("catalog", screen), ["category___all__", "poster_0"])
         toFirstPoster()
         compare(focused().name, "Harbor Lights")
         shot("grid")
@@ -21,7 +21,7 @@ JourneyCase {
 
         waitForScreen("seriesDetailScreen")
         const series = byName("series", screen)
-        waitUntilLoaded(series)
+        waitUntilLoaded(series, ["season_1", "episode_0"])
         compare(series.seasons, [1, 2])
         compare(series.currentSeason, 1)
         moveTo(Qt.Key_Down, "season_1")
@@ -30,6 +30,11 @@ JourneyCase {
         keyClick(Qt.Key_Return)
         tryVerify(function () { return series.currentSeason === 2 }, 5000)
         compare(series.episodes.count, 3)
+        // The arrows follow the page once the season's episodes are laid out under the chips.
+        tryVerify(function () {
+            const episode = findChild(screen, "episode_0")
+            return episode && episode.visible && episode.y > byName("seasonChips", screen).y
+        }, 5000)
         moveTo(Qt.Key_Down, "episode_0")
         shot("season")
         keyClick(Qt.Key_Return)

@@ -15,7 +15,7 @@ JourneyCase {
         shot("home")
 
         openFromHome("moviesTile", "moviesScreen")
-        waitUntilLoaded(byName("catalog", screen))
+        waitUntilLoaded(byName("catalog", screen), ["category___all__", "poster_0"])
         toFirstPoster()
         compare(focused().name, "Iron Harbor (2021)") // the demo's film of 200 seconds
         shot("movies")
