@@ -74,6 +74,8 @@ int main(int argc, char *argv[])
                            "as soon as they are ready (a few seconds).")
                 .arg(missing).arg(media.folder()));
         media.make(media.missing(), options.value(ffmpeg));
+    } else {
+        say(QStringLiteral("demo provider: the clips are ready"));
     }
 
     // The provider keeps every request for the tests; a long demo session needs none of them.

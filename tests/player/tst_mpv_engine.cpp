@@ -89,6 +89,20 @@ private slots:
         QVERIFY(!engine.buffering()); // paused is not waiting for data
     }
 
+    // The player resumes a film as soon as its length is known, which can be before libmpv
+    // accepts a seek: the seek waits for the file rather than being lost.
+    void seekAskedWhileOpeningLands()
+    {
+        MpvEngine engine(headless);
+        engine.open(fileUrl(PlayerMedia::film));
+        engine.seek(120'000ms);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.videoWidth(), 160, 10000);
+        QTRY_VERIFY(engine.position() >= 120s && engine.position() < 130s);
+
+        engine.open(fileUrl(PlayerMedia::film)); // a seek waiting for one open is not carried over
+        QTRY_VERIFY(engine.position() > 0ms && engine.position() < 30s);
+    }
+
     // Each way a link can fail must reach the player as an error.
     void failedLinksReportErrors_data()
     {

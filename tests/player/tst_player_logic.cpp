@@ -224,6 +224,9 @@ private slots:
         QTest::newRow("right film") << int(Qt::Key_Right) << false << true << shown(KeyAction::seekForward);
         QTest::newRow("forward film") << int(Qt::Key_AudioForward) << false << true << shown(KeyAction::seekForward);
         QTest::newRow("left live") << int(Qt::Key_Left) << true << true << shown(KeyAction::nothing);
+        QTest::newRow("skip next film") << int(Qt::Key_MediaNext) << false << true << shown(KeyAction::next);
+        QTest::newRow("skip previous film") << int(Qt::Key_MediaPrevious) << false << true << shown(KeyAction::previous);
+        QTest::newRow("skip next live") << int(Qt::Key_MediaNext) << true << false << shown(KeyAction::next);
         QTest::newRow("guide live") << int(Qt::Key_Guide) << true << true << KeyOutcome{KeyAction::guide, false};
         QTest::newRow("guide film") << int(Qt::Key_Guide) << false << true << ignored;
         QTest::newRow("info started") << int(Qt::Key_Info) << false << true << KeyOutcome{KeyAction::tracks, false};

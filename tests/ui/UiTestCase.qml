@@ -86,6 +86,19 @@ TestCase {
         return TvNavigation.focusedItem(testCase)
     }
 
+    // Types into the focused field, one key per character.
+    function type(text) {
+        for (let i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+
+    // Presses `key` until `done` holds, at most `limit` times.
+    function pressUntil(key, done, limit) {
+        for (let i = 0; i < (limit || 20) && !done(); ++i)
+            keyClick(key)
+        verify(done(), "not reached with key " + key + "; focus on " + (focused() ? focused().objectName : "nothing"))
+    }
+
     function snackText() {
         const bar = findChild(app, "snackBar")
         return bar && bar.open ? bar.text : ""

@@ -38,12 +38,6 @@ UiTestCase {
         return label.visible ? label.text : ""
     }
 
-    // Types into the focused field.
-    function type(text) {
-        for (let i = 0; i < text.length; ++i)
-            keyClick(text[i])
-    }
-
     function startOnForm() {
         startApp("addPlaylistScreen")
         tryVerify(function () { return TvNavigation.hasFocusWithin(screen) }, 2000, "the form takes focus")

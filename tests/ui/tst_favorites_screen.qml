@@ -103,10 +103,4 @@ UiTestCase {
         wait(1000)
         mouseRelease(app, point.x, point.y)
     }
-
-    function pressUntil(key, done, limit) {
-        for (let i = 0; i < (limit || 15) && !done(); ++i)
-            keyClick(key)
-        verify(done(), "not reached with key " + key + "; focus on " + (focused() ? focused().objectName : "nothing"))
-    }
 }

@@ -51,13 +51,6 @@ UiTestCase {
         return names
     }
 
-    // Presses `key` until `done` holds, at most `limit` times.
-    function pressUntil(key, done, limit) {
-        for (let i = 0; i < (limit || 15) && !done(); ++i)
-            keyClick(key)
-        verify(done(), "not reached with key " + key + "; focus on " + (focused() ? focused().objectName : "nothing"))
-    }
-
     // Holds the mouse on `item` long enough for a long press; the item may be gone on release.
     function longPress(item) {
         const point = item.mapToItem(app, 20, item.height / 2)

@@ -119,10 +119,4 @@ UiTestCase {
         verify(name.mapToItem(screen, 0, 0).x < screen.width / 2 + 200)
         screenshot("series_detail_ar")
     }
-
-    function pressUntil(key, done, limit) {
-        for (let i = 0; i < (limit || 20) && !done(); ++i)
-            keyClick(key)
-        verify(done(), "not reached with key " + key + "; focus on " + (focused() ? focused().objectName : "nothing"))
-    }
 }

@@ -143,11 +143,6 @@ UiTestCase {
         compare(Harness.subtitleSize(), "large")
     }
 
-    function type(text) {
-        for (let i = 0; i < text.length; ++i)
-            keyClick(text[i])
-    }
-
     function clearField(field) {
         field.selectAll()
         keyClick(Qt.Key_Backspace)

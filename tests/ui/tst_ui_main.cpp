@@ -1,8 +1,12 @@
 // Runs one tst_*.qml file against the real screens: the application state over a private
-// settings file and the real keyring, playlists whose logins the tests script.
+// settings file and the real keyring, playlists whose logins the tests script. With
+// KAVRIN_UI_E2E set (the end-to-end journeys), the playlists are the demo provider program's,
+// read by the program's own sources, and the players play them through libmpv without sound.
 
 #include "app_scope.h"
+#include "demo_provider_process.h"
 #include "inbox_website.h"
+#include "mpv/mpv_engine.h"
 #include "storage_support.h"
 #include "tv_navigation.h"
 #include "ui_harness.h"
@@ -10,8 +14,11 @@
 
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
+
+#include <clocale>
 
 Q_IMPORT_QML_PLUGIN(KavrinPlugin)
 
@@ -22,6 +29,12 @@ public slots:
     {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         TvNavigation::install();
+        if (_endToEnd) {
+            // As the program starts: libmpv draws through OpenGL and needs the C numeric locale.
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+            std::setlocale(LC_NUMERIC, "C");
+            MpvEngine::setSharedOverrides({{"ao", "null"}});
+        }
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -33,11 +46,16 @@ public slots:
         // Only the inbox screen's tests run with an inbox service; other screens hide its entries.
         const bool withInbox = qEnvironmentVariableIsSet("KAVRIN_UI_INBOX");
         _website = std::make_unique<InboxWebsite>(); // its server needs the application's event loop
-        _harness = std::make_unique<UiHarness>(_dir, withInbox ? _website->inboxSetup() : InboxSetup::none());
+        _harness = std::make_unique<UiHarness>(_dir, withInbox ? _website->inboxSetup() : InboxSetup::none(),
+                                               _endToEnd ? UiHarness::Sources::real : UiHarness::Sources::scripted);
         AppScope::setState(_harness->state());
         _language = std::make_unique<UiLanguage>(engine, _harness->state());
         qmlRegisterSingletonInstance("KavrinTest", 1, 0, "Harness", _harness.get());
         qmlRegisterSingletonInstance("KavrinTest", 1, 0, "InboxWebsite", _website.get());
+        if (_endToEnd) {
+            _demo = std::make_unique<DemoProviderProcess>(QStringLiteral(KAVRIN_DEMO_PROVIDER));
+            qmlRegisterSingletonInstance("KavrinTest", 1, 0, "DemoProvider", _demo.get());
+        }
     }
 
     void cleanupTestCase()
@@ -45,10 +63,13 @@ public slots:
         _harness->captureLinks(false);
         _harness->clearStorage();
         _language.reset();
+        _demo.reset();
     }
 
 private:
+    const bool _endToEnd = qEnvironmentVariableIsSet("KAVRIN_UI_E2E");
     QTemporaryDir _dir;
+    std::unique_ptr<DemoProviderProcess> _demo;
     std::unique_ptr<InboxWebsite> _website;
     std::unique_ptr<UiHarness> _harness;
     std::unique_ptr<UiLanguage> _language;

@@ -304,11 +304,6 @@ UiTestCase {
         }
     }
 
-    function type(text) {
-        for (let i = 0; i < text.length; ++i)
-            keyClick(text[i])
-    }
-
     function test_pinIsComparedAsText() {
         awaitTask(Harness.setParentalPin("0123"))
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJSValue>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace {
 
@@ -84,16 +85,18 @@ QCoro::Task<bool> storePin(AppState *state, OptString pin)
 
 } // namespace
 
-UiHarness::UiHarness(const QTemporaryDir &dir, InboxSetup inbox, QObject *parent)
+UiHarness::UiHarness(const QTemporaryDir &dir, InboxSetup inbox, Sources sources, QObject *parent)
     : QObject(parent)
     , _dir(dir)
 {
     auto storage = openTestStorage(dir);
-    SourceFactory factory = [this](const PlaylistConfig &config) -> std::shared_ptr<PlaylistSource> {
+    SourceFactory factory = [this, sources](const PlaylistConfig &config) -> std::shared_ptr<PlaylistSource> {
         if (script(config.name).toString() == u"nosource")
             throw std::logic_error("no playlist source is available for this playlist");
         ++_sourcesMade;
         emit changed();
+        if (sources == Sources::real)
+            return PlaylistSource::from(config);
         if (auto scripted = _catalog.sourceFor(config))
             return scripted;
         return std::make_shared<ScriptedSource>(config, [this](const PlaylistConfig &c) { return login(c); });
@@ -230,6 +233,12 @@ QString UiHarness::imageUrl()
         _images->serve(QStringLiteral("/poster.png"), FakeResponse::text(png, "image/png"));
     }
     return _images->url(QStringLiteral("/poster.png")).toString();
+}
+
+void UiHarness::pressKey(QQuickItem *item, int key) const
+{
+    if (item && item->window())
+        QTest::sendKeyEvent(QTest::Click, item->window(), Qt::Key(key), QString(), Qt::NoModifier);
 }
 
 bool UiHarness::saveScreenshot(QQuickItem *item, const QString &name) const

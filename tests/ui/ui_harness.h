@@ -21,9 +21,14 @@ class UiHarness : public QObject {
     Q_PROPERTY(CatalogScript *catalog READ catalog CONSTANT)
 
 public:
+    // Where the playlists' sources come from: the scripts of addPlaylist and CatalogScript, or
+    // the program's own sources over the network (end-to-end journeys).
+    enum class Sources { scripted, real };
+
     // Opens the test storage of `dir` (settings file inside it, keyring service named after it).
     // The state has an inbox when `inbox` names a service.
-    explicit UiHarness(const QTemporaryDir &dir, InboxSetup inbox = InboxSetup::none(), QObject *parent = nullptr);
+    explicit UiHarness(const QTemporaryDir &dir, InboxSetup inbox = InboxSetup::none(),
+                       Sources sources = Sources::scripted, QObject *parent = nullptr);
     ~UiHarness() override;
 
     AppState *state() const { return _state.get(); }
@@ -56,6 +61,9 @@ public:
     Q_INVOKABLE void clearOpenedLinks();
     // A small PNG served over loopback HTTP.
     Q_INVOKABLE QString imageUrl();
+    // Presses and releases, in the window that shows `item`, a key that keyClick cannot type
+    // (QtTest knows no text for a remote's Guide or media keys, and stops at them).
+    Q_INVOKABLE void pressKey(QQuickItem *item, int key) const;
     // Saves what the window shows as <build>/tests/screenshots/<name>.png.
     Q_INVOKABLE bool saveScreenshot(QQuickItem *item, const QString &name) const;
 

@@ -17,6 +17,7 @@ constexpr int liveSeconds = 16;
 constexpr int sampleRate = 48000;
 constexpr int aacFrame = 1024;
 constexpr int filmSeconds = 30;
+constexpr int longFilmSeconds = 200; // long enough for the player to keep where it was left
 constexpr int episodeSeconds = 20;
 constexpr int windowSegments = 5; // segments listed in a live playlist
 constexpr int width = 426; // small: quick to make, and enough to see
@@ -83,7 +84,7 @@ void writeSubtitles(const QString &path, const QStringList &lines)
 const QMap<QString, std::pair<QString, int>> &plainClips()
 {
     static const QMap<QString, std::pair<QString, int>> clips{
-        {"film-1.mp4", {"testsrc2", filmSeconds}},   {"film-2.mp4", {"smptehdbars", filmSeconds}},
+        {"film-1.mp4", {"testsrc2", longFilmSeconds}},   {"film-2.mp4", {"smptehdbars", filmSeconds}},
         {"film-3.mp4", {"rgbtestsrc", filmSeconds}}, {"episode-1.mp4", {"testsrc", episodeSeconds}},
         {"episode-2.mp4", {"smptebars", episodeSeconds}},
     };
@@ -152,7 +153,7 @@ QStringList DemoMedia::fileClips()
 
 DemoMedia::DemoMedia(const QString &cache, QObject *parent)
     : QObject(parent)
-    , _folder(cache + QStringLiteral("/clips-1")) // a new number when a recipe changes
+    , _folder(cache + QStringLiteral("/clips-2")) // a new number when a recipe changes
     , _started(QDateTime::currentMSecsSinceEpoch())
 {
     QDir().mkpath(_folder);

@@ -161,6 +161,11 @@ KeyOutcome keyOutcome(int qtKey, bool isLive, bool started)
     case Qt::Key_Right:
     case Qt::Key_AudioForward:
         return shown(isLive ? KeyAction::nothing : KeyAction::seekForward);
+    // A remote's skip keys: the only way to the next episode, since the arrows seek or zap.
+    case Qt::Key_MediaNext:
+        return shown(KeyAction::next);
+    case Qt::Key_MediaPrevious:
+        return shown(KeyAction::previous);
     case Qt::Key_Guide:
         return isLive ? KeyOutcome{KeyAction::guide, false} : KeyOutcome{};
     case Qt::Key_Menu:

@@ -106,6 +106,12 @@ int displayWidth(const mpv_node &params)
     return int(intValue(params, sideways ? mpv::key::displayHeight : mpv::key::displayWidth));
 }
 
+MpvEngine::Options &sharedOverrides()
+{
+    static MpvEngine::Options options;
+    return options;
+}
+
 QByteArray cacheDirectory()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/mpv");
@@ -129,7 +135,7 @@ MpvEngine::MpvEngine(const Options &overrides, QObject *parent)
     for (const auto &[name, value] : mpv::engineOptions)
         setOption(name, value);
     setOption("cache-dir", cacheDirectory());
-    for (const auto &[name, value] : overrides)
+    for (const auto &[name, value] : sharedOverrides() + overrides)
         setOption(name.constData(), value);
     // libmpv before 0.36 lacks this option; the engine then picks the first subtitle itself.
     _pickFirstSubtitle = _rejectedOptions.removeAll(QString::fromLatin1(mpv::subsFallback)) > 0;
@@ -144,6 +150,11 @@ MpvEngine::MpvEngine(const Options &overrides, QObject *parent)
         mpv_set_wakeup_callback(handle, nullptr, nullptr);
         _mpv.reset();
     }
+}
+
+void MpvEngine::setSharedOverrides(const Options &overrides)
+{
+    sharedOverrides() = overrides;
 }
 
 MpvEngine::~MpvEngine()
@@ -186,6 +197,8 @@ void MpvEngine::setProperty(const char *name, const QByteArray &value)
 void MpvEngine::open(const QString &url)
 {
     forgetMedia();
+    _fileLoaded = false;
+    _pendingSeek.reset();
     if (!_mpv) {
         emit errorReported(QStringLiteral("libmpv could not be started"));
         return;
@@ -217,6 +230,10 @@ void MpvEngine::setPaused(bool paused)
 
 void MpvEngine::seek(milliseconds position)
 {
+    if (!_fileLoaded) {
+        _pendingSeek = position;
+        return;
+    }
     const QByteArray target = QByteArray::number(double(position.count()) / 1000.0, 'f', 4);
     command({"seek", target.constData(), "absolute"});
 }
@@ -303,6 +320,14 @@ void MpvEngine::handleEvent(const mpv_event &event)
         if (static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id == _awaitedEntry) {
             _awaitedEntry = -1;
             observeFile();
+        }
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        // Only the file opened last counts: it has started once no entry is awaited.
+        if (_awaitedEntry < 0) {
+            _fileLoaded = true;
+            if (const auto position = std::exchange(_pendingSeek, std::nullopt))
+                seek(*position);
         }
         break;
     case MPV_EVENT_HOOK: {

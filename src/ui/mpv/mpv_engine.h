@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 struct mpv_event;
@@ -37,6 +38,10 @@ public:
     using Options = QList<std::pair<QByteArray, QByteArray>>;
 
     explicit MpvEngine(const Options &overrides = {}, QObject *parent = nullptr);
+
+    // Options that every engine made from now on sets before its own overrides: the end-to-end
+    // tests play the players the screens make themselves without sound ({"ao", "null"}).
+    static void setSharedOverrides(const Options &overrides);
     ~MpvEngine() override;
 
     void open(const QString &url) override;
@@ -80,6 +85,9 @@ private:
     QStringList _rejectedOptions;
     // Reports of files left behind are dropped until the file opened last has started.
     qint64 _awaitedEntry = -1;
+    // libmpv refuses a seek until the file is loaded; one asked for earlier waits here.
+    bool _fileLoaded = false;
+    std::optional<milliseconds> _pendingSeek;
     bool _pickFirstSubtitle = false;
     bool _paused = true;
     bool _coreIdle = true;

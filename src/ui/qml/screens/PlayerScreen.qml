@@ -26,6 +26,7 @@ Page {
 
     PlayerController {
         id: player
+        objectName: "player"
         playlist: screen.playlist
         guideAvailable: screen.guideScreen !== null
         onGuideRequested: screen.StackView.view.push(screen.guideScreen,

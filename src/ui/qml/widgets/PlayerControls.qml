@@ -38,17 +38,13 @@ Item {
                 iconName: "back"
                 onClicked: controls.back()
             }
-            Rectangle {
+            // The gradient is an item, not a Rectangle's gradient: white text needs it behind.
+            BrandGradient {
                 objectName: "channelNumber"
                 visible: controls.player.isLive
                 radius: 6
                 implicitWidth: numberText.implicitWidth + 16
                 implicitHeight: numberText.implicitHeight + 6
-                color: "transparent"
-                BrandGradient {
-                    anchors.fill: parent
-                    radius: parent.radius
-                }
                 Text {
                     id: numberText
                     anchors.centerIn: parent

@@ -15,13 +15,18 @@ AbstractButton {
     background: Rectangle {
         radius: width / 2
         color: button.primary ? "transparent" : Qt.rgba(1, 1, 1, 0.15)
-        border.width: button.visualFocus ? 3 : 0
-        border.color: "white"
         BrandGradient {
-            z: -1
-            visible: button.primary
             anchors.fill: parent
             radius: parent.radius
+            visible: button.primary
+        }
+        // The focus ring, over the gradient.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: "transparent"
+            border.width: button.visualFocus ? 3 : 0
+            border.color: "white"
         }
     }
     contentItem: Item {
