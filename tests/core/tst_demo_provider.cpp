@@ -117,9 +117,14 @@ private slots:
         QVERIFY(film.open(QIODevice::WriteOnly));
         film.write(filmBytes);
         film.close();
-        QFile leftover(folder + "/.making-film-2.mp4");
+        QFile leftover(folder + "/.making-1-1-film-2.mp4");
         QVERIFY(leftover.open(QIODevice::WriteOnly));
+        QVERIFY(leftover.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
         leftover.close();
+        // ... and one another provider sharing the folder is making right now.
+        QFile working(folder + "/.making-2-1-film-3.mp4");
+        QVERIFY(working.open(QIODevice::WriteOnly));
+        working.close();
 
         provider = std::make_unique<FakeProvider>();
         QVERIFY(provider->listen());
@@ -141,7 +146,8 @@ private slots:
     {
         QVERIFY(!media->missing().contains("film-1.mp4"));
         QVERIFY(media->missing().contains("film-2.mp4"));
-        QVERIFY(!QFile::exists(media->folder() + "/.making-film-2.mp4"));
+        QVERIFY(!QFile::exists(media->folder() + "/.making-1-1-film-2.mp4"));
+        QVERIFY(QFile::exists(media->folder() + "/.making-2-1-film-3.mp4"));
         // Every clip the catalogue plays is one the media makes.
         for (const DemoFilm &film : demo->catalog().films)
             QVERIFY2(DemoMedia::fileClips().contains(film.clip), qPrintable(film.clip));
@@ -149,6 +155,26 @@ private slots:
             QVERIFY2(DemoMedia::fileClips().contains(series.clip), qPrintable(series.clip));
         for (const DemoChannel &channel : demo->catalog().channels)
             QVERIFY(channel.look >= 0 && channel.look < DemoMedia::liveLooks);
+    }
+
+    // Two providers on one cache (tests running side by side) making the same clip at once.
+    void providersSharingTheCacheBothGetTheClip()
+    {
+        if (!liveClips)
+            QSKIP("ffmpeg is not installed");
+        const QString clip = DemoMedia::liveClip(2);
+        DemoMedia first(cache.path());
+        DemoMedia second(cache.path());
+        QSignalSpy firstDone(&first, &DemoMedia::done);
+        QSignalSpy secondDone(&second, &DemoMedia::done);
+        QSignalSpy firstFailed(&first, &DemoMedia::failed);
+        QSignalSpy secondFailed(&second, &DemoMedia::failed);
+        first.make({clip});
+        second.make({clip});
+        QVERIFY(firstDone.count() == 1 || firstDone.wait(60'000));
+        QVERIFY(secondDone.count() == 1 || secondDone.wait(60'000));
+        QCOMPARE(firstFailed.count() + secondFailed.count(), 0);
+        QVERIFY(!first.missing().contains(clip));
     }
 
     void xtreamAccountLoadsTheCatalogue()

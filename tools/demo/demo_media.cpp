@@ -1,11 +1,14 @@
 #include "demo_media.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cmath>
 #include <numeric>
 
@@ -156,10 +159,16 @@ DemoMedia::DemoMedia(const QString &cache, QObject *parent)
     , _folder(cache + QStringLiteral("/clips-2")) // a new number when a recipe changes
     , _started(QDateTime::currentMSecsSinceEpoch())
 {
+    static std::atomic<int> made = 0;
+    _maker = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(++made);
     QDir().mkpath(_folder);
-    // Leftovers of a run that stopped half-way.
+    // Leftovers of a run that stopped half-way. Another provider may share the folder and be
+    // making clips right now: only what nobody touched for an hour is a leftover.
     const QDir dir(_folder);
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
     for (const QFileInfo &entry : dir.entryInfoList({makingPrefix + '*'}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.lastModified() > stale)
+            continue;
         if (entry.isDir())
             QDir(entry.filePath()).removeRecursively();
         else
@@ -208,7 +217,14 @@ void DemoMedia::makeNext()
         return;
     }
     const QString clip = _queue.first();
-    const QString target = _folder + QLatin1Char('/') + makingPrefix + clip;
+    if (isReady(clip)) { // made meanwhile by another provider sharing the folder
+        _queue.removeFirst();
+        emit clipMade(clip);
+        makeNext();
+        return;
+    }
+    // Each provider makes its clips under a name of its own.
+    const QString target = QStringLiteral("%1/%2%3-%4").arg(_folder, makingPrefix, _maker, clip);
     if (clip.startsWith(QLatin1String("live-")))
         QDir().mkpath(target);
 
@@ -228,13 +244,28 @@ void DemoMedia::makeNext()
         _running->deleteLater();
         _running = nullptr;
         _queue.removeFirst();
-        if (status == QProcess::NormalExit && code == 0 && QFile::rename(target, _folder + QLatin1Char('/') + clip))
+        if (status == QProcess::NormalExit && code == 0 && moveIntoPlace(target, clip))
             emit clipMade(clip);
         else
             emit failed(QStringLiteral("ffmpeg could not make %1: %2").arg(clip, output.right(400)));
         makeNext();
     });
     _running->start(_ffmpeg, QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + recipe(_folder, clip, target));
+}
+
+// False when the made clip could not take its name; when another provider sharing the folder
+// put the same clip there first, that one is kept and this copy dropped.
+bool DemoMedia::moveIntoPlace(const QString &made, const QString &clip) const
+{
+    if (QFile::rename(made, _folder + QLatin1Char('/') + clip))
+        return true;
+    if (!isReady(clip))
+        return false;
+    if (QFileInfo(made).isDir())
+        QDir(made).removeRecursively();
+    else
+        QFile::remove(made);
+    return true;
 }
 
 const DemoMedia::Live *DemoMedia::liveOf(int look) const

@@ -64,8 +64,10 @@ private:
     };
     const Live *liveOf(int look) const; // nothing until the clip is made
     void makeNext();
+    bool moveIntoPlace(const QString &made, const QString &clip) const;
 
     QString _folder;
+    QString _maker; // this provider's part of the names of clips being made
     QString _ffmpeg;
     QStringList _queue;
     QProcess *_running = nullptr;
