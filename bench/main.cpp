@@ -7,10 +7,9 @@
 #include <QFile>
 
 #ifdef KAVRIN_BENCH_APP
-#include <QGuiApplication>
-#include <QQuickWindow>
+#include "mpv/mpv_engine.h"
 
-#include <clocale>
+#include <QGuiApplication>
 #endif
 
 #include <algorithm>
@@ -125,9 +124,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
 #endif
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses any other
+    MpvEngine::prepareApplication();
 #else
     QCoreApplication app(argc, argv);
 #endif

@@ -2,6 +2,7 @@
 
 #include "app_scope.h"
 #include "app_state.h"
+#include "mpv/mpv_engine.h"
 #include "screen_mode.h"
 #include "services/app_storage.h"
 #include "tv_navigation.h"
@@ -10,10 +11,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <clocale>
 
 Q_IMPORT_QML_PLUGIN(KavrinPlugin)
 
@@ -44,14 +42,11 @@ QCoro::Task<void> startUp(Application &app)
 
 int main(int argc, char *argv[])
 {
-    // libmpv renders through OpenGL inside the scene.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication::setOrganizationName(QStringLiteral("Kavrin"));
     QGuiApplication::setApplicationName(QStringLiteral("KAVRIN 4K"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("KAVRIN 4K"));
     QGuiApplication application(argc, argv);
-    // libmpv refuses to start under a numeric locale other than C.
-    std::setlocale(LC_NUMERIC, "C");
+    MpvEngine::prepareApplication();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     Application app;

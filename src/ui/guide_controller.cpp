@@ -70,7 +70,8 @@ int GuideController::nextWatchable(int row, int step) const
 {
     if (step == 0)
         return -1;
-    for (int next = row + (step > 0 ? 1 : -1); next >= 0 && next < _programmes.count(); next += (step > 0 ? 1 : -1)) {
+    const int direction = step > 0 ? 1 : -1;
+    for (int next = row + direction; next >= 0 && next < _programmes.count(); next += direction) {
         const GuideRow &candidate = _programmes.at(next);
         if (candidate.running || candidate.replayUrl)
             return next;

@@ -356,6 +356,8 @@ private slots:
         QVERIFY(backOnTheRight());
         snapshot("film_ar");
 
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000); // keys wait for the first frame
+
         press(Qt::Key_Info);
         QTRY_VERIFY(shown("trackList"));
         settle("trackList");

@@ -14,11 +14,8 @@
 
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
-
-#include <clocale>
 
 Q_IMPORT_QML_PLUGIN(KavrinPlugin)
 
@@ -30,9 +27,7 @@ public slots:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         TvNavigation::install();
         if (_endToEnd) {
-            // As the program starts: libmpv draws through OpenGL and needs the C numeric locale.
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-            std::setlocale(LC_NUMERIC, "C");
+            MpvEngine::prepareApplication(); // as the program starts
             MpvEngine::setSharedOverrides({{"ao", "null"}});
         }
     }

@@ -29,6 +29,15 @@ constexpr int height = 240;
 // A clip is made under this prefix and renamed when ffmpeg is done, so a half-made clip is never served.
 const QString makingPrefix = QStringLiteral(".making-");
 
+// A clip being made is a file or, for a live clip, a folder of pieces.
+void removeMaking(const QFileInfo &making)
+{
+    if (making.isDir())
+        QDir(making.filePath()).removeRecursively();
+    else
+        QFile::remove(making.filePath());
+}
+
 QStringList lavfi(const QString &graph)
 {
     return {"-f", "lavfi", "-i", graph};
@@ -167,12 +176,8 @@ DemoMedia::DemoMedia(const QString &cache, QObject *parent)
     const QDir dir(_folder);
     const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
     for (const QFileInfo &entry : dir.entryInfoList({makingPrefix + '*'}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (entry.lastModified() > stale)
-            continue;
-        if (entry.isDir())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
+        if (entry.lastModified() <= stale)
+            removeMaking(entry);
     }
 }
 
@@ -261,10 +266,7 @@ bool DemoMedia::moveIntoPlace(const QString &made, const QString &clip) const
         return true;
     if (!isReady(clip))
         return false;
-    if (QFileInfo(made).isDir())
-        QDir(made).removeRecursively();
-    else
-        QFile::remove(made);
+    removeMaking(QFileInfo(made));
     return true;
 }
 

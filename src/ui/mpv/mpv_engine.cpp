@@ -3,10 +3,12 @@
 #include "mpv/mpv_properties.h"
 
 #include <QDir>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 #include <mpv/client.h>
 
+#include <clocale>
 #include <cmath>
 
 namespace {
@@ -150,6 +152,12 @@ MpvEngine::MpvEngine(const Options &overrides, QObject *parent)
         mpv_set_wakeup_callback(handle, nullptr, nullptr);
         _mpv.reset();
     }
+}
+
+void MpvEngine::prepareApplication()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 void MpvEngine::setSharedOverrides(const Options &overrides)

@@ -39,6 +39,10 @@ public:
 
     explicit MpvEngine(const Options &overrides = {}, QObject *parent = nullptr);
 
+    // Once the application object exists and before the first window: libmpv draws through
+    // OpenGL inside the scene and refuses a numeric locale other than C.
+    static void prepareApplication();
+
     // Options that every engine made from now on sets before its own overrides: the end-to-end
     // tests play the players the screens make themselves without sound ({"ao", "null"}).
     static void setSharedOverrides(const Options &overrides);
