@@ -3,7 +3,7 @@
 // read, over settings in a temporary folder (the secure store kept in memory, since what is
 // measured never reads it), and the spread of a series of timings.
 
-#include "app_scope.h"
+#include "shell/app_scope.h"
 #include "app_state.h"
 #include "storage_support.h"
 

@@ -8,7 +8,7 @@
 #include "bench.h"
 #include "catalog_reference.h"
 
-#include "catalog_controller.h"
+#include "browse/catalog_controller.h"
 #include "catalog_source.h"
 
 #include <QElapsedTimer>
@@ -148,7 +148,7 @@ void run(const QStringList &arguments)
         print("per keystroke", spreadOf(timings.keystrokes), spreadOf(timings.plainKeystrokes));
         print("per category", spreadOf(timings.categoryChanges), spreadOf(timings.plainCategories));
     }
-    std::printf("  Scrolling builds only the rows on screen: tests/ui/tst_live_screen.qml (100,000 channels)\n");
+    std::printf("  Scrolling builds only the rows on screen: tests/ui/qml/tst_live_screen.qml (100,000 channels)\n");
 }
 
 const bool registered = registerBenchSection(

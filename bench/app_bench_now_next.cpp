@@ -7,9 +7,9 @@
 #include "app_bench.h"
 #include "bench.h"
 
-#include "catalog_controller.h"
+#include "browse/catalog_controller.h"
 #include "fake_provider.h"
-#include "now_next_line.h"
+#include "browse/now_next_line.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

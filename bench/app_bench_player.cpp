@@ -7,9 +7,9 @@
 #include "app_bench.h"
 #include "bench.h"
 
-#include "mpv/mpv_engine.h"
-#include "mpv/video_item.h"
-#include "player_controller.h"
+#include "player/mpv_engine.h"
+#include "player/video_item.h"
+#include "player/player_controller.h"
 #include "player_media.h"
 
 #include <QElapsedTimer>

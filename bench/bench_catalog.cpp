@@ -5,7 +5,7 @@
 #include "bench.h"
 
 #include "catalog_reference.h"
-#include "services/catalog_filter.h"
+#include "playback/catalog_filter.h"
 
 #include <cstdio>
 

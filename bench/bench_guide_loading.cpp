@@ -4,7 +4,7 @@
 
 #include "bench.h"
 
-#include "services/epg_loader.h"
+#include "guide/epg_loader.h"
 
 #include <cstdio>
 

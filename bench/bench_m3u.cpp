@@ -4,9 +4,9 @@
 #include "bench.h"
 #include "m3u_reference.h"
 
-#include "services/gzip.h"
-#include "services/m3u_parser.h"
-#include "services/series_grouping.h"
+#include "net/gzip.h"
+#include "sources/m3u_parser.h"
+#include "sources/series_grouping.h"
 
 
 #include <cstdio>

@@ -4,8 +4,8 @@
 
 #include "bench.h"
 
-#include "services/m3u_parser.h"
-#include "services/m3u_source.h"
+#include "sources/m3u_parser.h"
+#include "sources/m3u_source.h"
 
 #include <QCoroTask>
 #include <QFile>

@@ -5,7 +5,7 @@
 //
 // Usage: kavrin_guide_bench [megabytes=120] [wanted channels=20]
 
-#include "services/epg_parser.h"
+#include "guide/epg_parser.h"
 
 #include <QElapsedTimer>
 #include <QFile>

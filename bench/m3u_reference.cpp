@@ -1,7 +1,7 @@
 #include "m3u_reference.h"
 
-#include "services/gzip.h"
-#include "services/m3u_parser.h"
+#include "net/gzip.h"
+#include "sources/m3u_parser.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 #include <QFile>
 
 #ifdef KAVRIN_BENCH_APP
-#include "mpv/mpv_engine.h"
+#include "player/mpv_engine.h"
 
 #include <QGuiApplication>
 #endif

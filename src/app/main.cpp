@@ -1,12 +1,12 @@
 // Start-up: settings that must precede the window, storage, state, then the QML root.
 
-#include "app_scope.h"
+#include "shell/app_scope.h"
 #include "app_state.h"
-#include "mpv/mpv_engine.h"
-#include "screen_mode.h"
-#include "services/app_storage.h"
-#include "tv_navigation.h"
-#include "ui_language.h"
+#include "player/mpv_engine.h"
+#include "shell/screen_mode.h"
+#include "storage/app_storage.h"
+#include "shell/tv_navigation.h"
+#include "shell/ui_language.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,10 +1,10 @@
 #include "app_state.h"
 
 #include "l10n/l10n.h"
-#include "services/http_client.h"
-#include "services/playlist_files.h"
-#include "services/playlist_inbox.h"
-#include "services/xtream_link.h"
+#include "net/http_client.h"
+#include "sources/playlist_files.h"
+#include "inbox/playlist_inbox.h"
+#include "sources/xtream_link.h"
 
 #include <QRegularExpression>
 

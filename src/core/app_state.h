@@ -4,9 +4,9 @@
 
 #include "build_config.h"
 #include "models.h"
-#include "services/app_storage.h"
-#include "services/device_identity.h"
-#include "services/playlist_source.h"
+#include "storage/app_storage.h"
+#include "inbox/device_identity.h"
+#include "sources/playlist_source.h"
 
 #include <QObject>
 

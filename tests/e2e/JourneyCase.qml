@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Kavrin
 import KavrinTest
-import "../ui"
+import "../ui/qml"
 
 // A journey through the whole program, from a fresh, empty storage, against the demo provider
 // program, driven by the keys of a TV remote: arrows, OK (Return), Back (Escape), the Guide and

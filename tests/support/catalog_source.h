@@ -3,7 +3,7 @@
 // which records what it was asked. Answers come after `delay`, so that requests overlap and a
 // screen can be seen loading.
 
-#include "services/playlist_source.h"
+#include "sources/playlist_source.h"
 
 #include <QCoroTimer>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "fake_inbox_service.h"
 
 #include "inbox_sealer.h"
-#include "services/device_identity.h"
+#include "inbox/device_identity.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 // its Device ID and code, and the device fetches what waits for it (each item once).
 
 #include "fake_provider.h"
-#include "services/playlist_inbox_crypto.h"
+#include "inbox/playlist_inbox_crypto.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 // refused by Cloudflare or by the provider) and whatever route a test adds.
 
 #include "fake_guides.h"
-#include "services/http_client.h"
+#include "net/http_client.h"
 
 #include <QEventLoop>
 #include <QJsonObject>

@@ -4,8 +4,8 @@
 
 #include "app_state.h"
 #include "fake_inbox_service.h"
-#include "services/app_storage.h"
-#include "services/http_client.h"
+#include "storage/app_storage.h"
+#include "net/http_client.h"
 #include "storage_support.h"
 #include "test_support.h"
 

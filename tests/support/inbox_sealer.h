@@ -2,7 +2,7 @@
 // The website's side of the inbox encryption, written against OpenSSL directly so that the
 // device's opening is checked against an independent sealer.
 
-#include "services/playlist_inbox_crypto.h"
+#include "inbox/playlist_inbox_crypto.h"
 
 #include <QJsonObject>
 

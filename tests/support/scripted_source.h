@@ -1,7 +1,7 @@
 #pragma once
 // A playlist source whose login answer each test decides; nothing else is loaded.
 
-#include "services/playlist_source.h"
+#include "sources/playlist_source.h"
 
 #include <functional>
 

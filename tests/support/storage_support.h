@@ -3,10 +3,10 @@
 // store for what the keyring cannot be made to do (the Credential Manager's size limit, a
 // failure at a chosen moment), and a ready AppStorage for tests of what is built on it.
 
-#include "services/app_storage.h"
-#include "services/chunked_secure_store.h"
-#include "services/keychain_secure_store.h"
-#include "services/secure_store.h"
+#include "storage/app_storage.h"
+#include "storage/chunked_secure_store.h"
+#include "storage/keychain_secure_store.h"
+#include "storage/secure_store.h"
 #include "test_support.h"
 
 #include <QCryptographicHash>

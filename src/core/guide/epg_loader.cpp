@@ -1,0 +1,100 @@
+#include "guide/epg_loader.h"
+
+#include "net/gzip.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent>
+
+namespace epg {
+
+namespace {
+
+QDateTime windowStart(const QDateTime &now)
+{
+    return now.addDays(-guideDaysBack);
+}
+
+QDateTime windowEnd(const QDateTime &now)
+{
+    return now.addSecs(guideHoursAhead * 3600);
+}
+
+// Worker steps. A failure there (a broken gzip body) reaches the awaiting caller as
+// QUnhandledException, which the guide loaders drop like any other failure.
+GuideLinkMatch readOnWorker(const QByteArray &body, const QList<M3uEntry> &liveEntries, const QDateTime &now)
+{
+    return matchGuideChannels(decodeGuideBody(body, &inflateGuide), liveEntries, now);
+}
+
+GuideMap parseOnWorker(const QByteArray &body, const QSet<QString> &channelIds, const QDateTime &now)
+{
+    return parseXmltv(decodeGuideBody(body, &inflateGuide), channelIds, windowStart(now), windowEnd(now));
+}
+
+} // namespace
+
+std::optional<QByteArray> inflateGuide(const QByteArray &gzip)
+{
+    GunzipResult result = gunzip(gzip);
+    if (!result.ok())
+        return std::nullopt;
+    return std::move(result.data);
+}
+
+QCoro::Task<std::optional<QByteArray>> downloadXmltvBody(std::shared_ptr<HttpClient> client, QUrl url, RequestKind kind)
+{
+    HttpResponse answer = co_await client->get(std::move(url), kind);
+    if (answer.status != 200)
+        co_return std::nullopt;
+    co_return std::move(answer.body);
+}
+
+QCoro::Task<GuideMap> downloadXmltv(std::shared_ptr<HttpClient> client, QUrl url, QSet<QString> channelIds,
+                                    QDateTime now)
+{
+    const std::optional<QByteArray> body = co_await downloadXmltvBody(client, std::move(url), RequestKind::fullGuide);
+    if (!body)
+        co_return GuideMap();
+    co_return co_await QtConcurrent::run(parseOnWorker, *body, channelIds, now);
+}
+
+GuideLinkMatch matchGuideChannels(QByteArrayView utf8Xml, const QList<M3uEntry> &liveEntries, const QDateTime &now)
+{
+    const ChannelNameIndex names = parseXmltvChannelNames(utf8Xml);
+    QSet<QString> namedIds;
+    for (const QString &id : names)
+        namedIds.insert(id);
+
+    const auto byName = [&names](const QString &name) -> OptString {
+        const auto found = names.constFind(channelNameKey(name));
+        return found == names.cend() ? std::nullopt : OptString(*found);
+    };
+
+    GuideLinkMatch result;
+    QSet<QString> wanted;
+    for (const M3uEntry &entry : liveEntries) {
+        if (entry.tvgId && (namedIds.isEmpty() || namedIds.contains(*entry.tvgId))) {
+            wanted.insert(*entry.tvgId);
+            continue;
+        }
+        OptString id = byName(entry.tvgName.value_or(entry.name));
+        if (!id && entry.tvgName)
+            id = byName(entry.name);
+        if (id) {
+            wanted.insert(*id);
+            result.nameMatches.append({entry.url, *id});
+        } else if (entry.tvgId) {
+            wanted.insert(*entry.tvgId);
+        }
+    }
+    if (!wanted.isEmpty())
+        result.guide = parseXmltv(utf8Xml, wanted, windowStart(now), windowEnd(now));
+    return result;
+}
+
+QCoro::Task<GuideLinkMatch> readGuideLink(QByteArray body, QList<M3uEntry> liveEntries, QDateTime now)
+{
+    co_return co_await QtConcurrent::run(readOnWorker, body, liveEntries, now);
+}
+
+} // namespace epg

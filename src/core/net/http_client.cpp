@@ -1,0 +1,208 @@
+#include "net/http_client.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QMetaEnum>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+HttpLimitTable defaultHttpLimits()
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    HttpLimitTable table{};
+    // Player API lists of big providers reach tens of megabytes; M3U files and XMLTV
+    // guides of hundreds of thousands of entries reach a few hundred.
+    table[size_t(RequestKind::playerApi)] = {30s, 256 * MiB};
+    table[size_t(RequestKind::playlist)] = {120s, 512 * MiB};
+    table[size_t(RequestKind::guideLink)] = {90s, 512 * MiB};
+    table[size_t(RequestKind::fullGuide)] = {120s, 512 * MiB};
+    table[size_t(RequestKind::inbox)] = {15s, 1 * MiB};
+    return table;
+}
+
+std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+namespace {
+QByteArray errorText(HttpError::Kind kind, const QString &detail)
+{
+    static constexpr const char *names[] = {"timed out", "body too large", "unreachable"};
+    return QByteArray(names[int(kind)]) + ": " + detail.toUtf8();
+}
+
+// Errors that QNetworkReply reports for an HTTP answer that did arrive whole with an
+// error status; every other error means there is no complete answer.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The error's name: Qt's own error texts may quote the whole address, and with it the
+// account an Xtream Codes query carries.
+QString errorName(QNetworkReply::NetworkError error)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+}
+
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// Collects the body as it arrives and stops the reply when a limit is passed. The abort
+// is queued: it finishes the reply, which resumes the awaiting coroutine, and that must
+// not happen inside a signal of an object the coroutine is about to destroy.
+class Transfer {
+public:
+    Transfer(QNetworkReply *reply, const HttpLimits &limits)
+        : _reply(reply)
+        , _maxBody(limits.maxBodyBytes)
+    {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &_context, [this] {
+            const QVariant declared = _reply->header(QNetworkRequest::ContentLengthHeader);
+            if (declared.isValid() && declared.toLongLong() > _maxBody)
+                stop(HttpError::Kind::tooLarge);
+        });
+        QObject::connect(reply, &QIODevice::readyRead, &_context, [this] { collect(); });
+        QTimer::singleShot(limits.totalTime, &_context, [this] { stop(HttpError::Kind::timedOut); });
+    }
+
+    void collect()
+    {
+        if (_stopped)
+            return;
+        body += _reply->readAll();
+        if (body.size() > _maxBody)
+            stop(HttpError::Kind::tooLarge);
+    }
+
+    std::optional<HttpError::Kind> stopped() const { return _stopped; }
+    QByteArray body;
+
+private:
+    void stop(HttpError::Kind kind)
+    {
+        if (_stopped)
+            return;
+        _stopped = kind;
+        body = {};
+        QMetaObject::invokeMethod(_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+
+    QNetworkReply *_reply;
+    qint64 _maxBody;
+    std::optional<HttpError::Kind> _stopped;
+    QObject _context; // owns the connections and the timer: they end with the transfer
+};
+} // namespace
+
+HttpError::HttpError(Kind kind, const QString &detail)
+    : kind(kind)
+    , detail(detail)
+    , _what(errorText(kind, detail))
+{
+}
+
+HttpClient::HttpClient(HttpLimitTable limits)
+    : _limits(limits)
+    , _manager(std::make_unique<QNetworkAccessManager>())
+{
+    _manager->setAutoDeleteReplies(false);
+}
+
+HttpClient::~HttpClient() = default;
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
+{
+    const QString scheme = request.url.scheme();
+    if (!request.url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        throw HttpError(HttpError::Kind::unreachable, QStringLiteral("not an http or https address"));
+
+    QNetworkRequest networkRequest(request.url);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    // Qt's own ratio check would refuse large, well-compressed guides; the body ceiling
+    // below bounds what a compressed answer may unpack to.
+    networkRequest.setDecompressedSafetyCheckThreshold(-1);
+
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        request.method == "GET" ? _manager->get(networkRequest)
+                                : _manager->sendCustomRequest(networkRequest, request.method, request.body));
+    Transfer transfer(reply.get(), limits(request.kind));
+    co_await reply.get();
+
+    transfer.collect();
+    if (const auto stopped = transfer.stopped())
+        throw HttpError(*stopped, request.url.host()); // the path and query may hold the account
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!status.isValid() || (error != QNetworkReply::NoError && !isStatusError(error)))
+        throw HttpError(HttpError::Kind::unreachable, errorName(error));
+
+    co_return HttpResponse{status.toInt(), reply->rawHeaderPairs(), std::move(transfer.body)};
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, RequestKind kind)
+{
+    HttpRequest request;
+    request.url = std::move(url);
+    request.kind = kind;
+    return send(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(QUrl url, QByteArray body, QByteArray contentType, RequestKind kind)
+{
+    HttpRequest request;
+    request.url = std::move(url);
+    request.kind = kind;
+    request.method = "POST";
+    request.headers = {{"Content-Type", std::move(contentType)}};
+    request.body = std::move(body);
+    return send(std::move(request));
+}
+
+QByteArray encodeQueryComponent(const QString &text)
+{
+    // Every "%" of the result starts an escape, so "%20" can only stand for a space.
+    return QUrl::toPercentEncoding(text).replace("%20", "+");
+}
+
+QByteArray encodeQuery(const QList<std::pair<QString, QString>> &parameters)
+{
+    QByteArray query;
+    for (const auto &[name, value] : parameters) {
+        if (!query.isEmpty())
+            query += '&';
+        query += encodeQueryComponent(name) + '=' + encodeQueryComponent(value);
+    }
+    return query;
+}
+
+QString encodeUriComponent(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!*'()"));
+}

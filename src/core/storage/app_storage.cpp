@@ -1,0 +1,431 @@
+#include "storage/app_storage.h"
+
+#include "storage/chunked_secure_store.h"
+#include "storage/keychain_secure_store.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+const QString playlistsKey = QStringLiteral("playlists");
+const QString loginDraftKey = QStringLiteral("login_draft");
+const QString parentalPinKey = QStringLiteral("parental_pin");
+const QString inboxKeyKey = QStringLiteral("inbox_key");
+const QString activePlaylistKey = QStringLiteral("active_playlist");
+const QString languageKey = QStringLiteral("language");
+const QString subtitleSizeKey = QStringLiteral("subtitle_size");
+const QString resumePositionsKey = QStringLiteral("resume_positions");
+
+// Secrets that older installations kept in the plain store, in the order they are moved.
+const QStringList oldPlainSecrets{playlistsKey, loginDraftKey, parentalPinKey};
+
+// Writes (or, given an invalid value, removes) one setting and saves it at once, so that a
+// failure reaches the caller.
+void writeSetting(QSettings &settings, const QString &key, const QVariant &value)
+{
+    if (value.isValid())
+        settings.setValue(key, value);
+    else
+        settings.remove(key);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw SettingsWriteError("The settings could not be saved (" + key.toStdString() + ")");
+}
+
+QStringList withoutDuplicates(const QStringList &list)
+{
+    QStringList unique;
+    QSet<QString> seen;
+    for (const QString &text : list) {
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            unique.append(text);
+        }
+    }
+    return unique;
+}
+
+// A JSON value as text: strings as they are, anything else in its JSON form.
+QString jsonValueText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+OptString secretValue(const QMap<QString, QString> &secrets, const QString &key)
+{
+    const auto found = secrets.constFind(key);
+    return found != secrets.cend() ? OptString(*found) : std::nullopt;
+}
+
+OrderedJsonObject resumeEntries(const QSettings &settings)
+{
+    return readOrderedJson(settings.value(resumePositionsKey).toString().toUtf8()).value_or(OrderedJsonObject{});
+}
+} // namespace
+
+// ---- ResumeStore ----
+
+QCoro::Task<void> ResumeStore::save(QString key, std::chrono::milliseconds position, std::chrono::milliseconds duration)
+{
+    using namespace std::chrono_literals;
+    const bool worthKeeping = duration >= 180s && position > 30s && position < duration - 90s;
+
+    OrderedJsonObject entries = resumeEntries(*_settings);
+    entries.removeIf([&](const auto &member) { return member.first == key; });
+    if (worthKeeping) {
+        const QJsonObject entry{
+            {QStringLiteral("p"), qint64(std::chrono::duration_cast<std::chrono::seconds>(position).count())},
+            {QStringLiteral("t"), QDateTime::currentMSecsSinceEpoch()},
+        };
+        entries.append({key, entry});
+    }
+    while (entries.size() > maxEntries)
+        entries.removeFirst();
+    writeSetting(*_settings, resumePositionsKey, QString::fromUtf8(writeOrderedJson(entries)));
+    co_return;
+}
+
+std::optional<std::chrono::seconds> ResumeStore::positionFor(const QString &key) const
+{
+    const OrderedJsonObject entries = resumeEntries(*_settings);
+    const auto found = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&](const auto &member) { return member.first == key; });
+    if (found == entries.cend() || !found->second.isObject())
+        return std::nullopt;
+    const QJsonValue p = found->second.toObject().value(QStringLiteral("p"));
+    const double seconds = p.toDouble(std::nan(""));
+    if (!p.isDouble() || std::trunc(seconds) != seconds || std::abs(seconds) > 1e15)
+        return std::nullopt;
+    return std::chrono::seconds(qint64(seconds));
+}
+
+// ---- AppStorage: opening ----
+
+AppStorage::AppStorage(std::unique_ptr<QSettings> settings, std::unique_ptr<SecureStore> secureStore)
+    : _settings(std::move(settings))
+    , _secureStore(std::move(secureStore))
+{
+}
+
+AppStorage::~AppStorage() = default;
+
+const QStringList &AppStorage::secureKeys()
+{
+    static const QStringList keys{playlistsKey, loginDraftKey, parentalPinKey, inboxKeyKey};
+    return keys;
+}
+
+QCoro::Task<std::unique_ptr<AppStorage>> AppStorage::open()
+{
+    // Under the organisation and application names the program sets at start.
+    auto settings = std::make_unique<QSettings>();
+    auto secureStore = std::make_unique<ChunkedSecureStore>(std::make_unique<KeychainSecureStore>());
+    co_return co_await open(std::move(settings), std::move(secureStore));
+}
+
+QCoro::Task<std::unique_ptr<AppStorage>> AppStorage::open(std::unique_ptr<QSettings> settings,
+                                                          std::unique_ptr<SecureStore> secureStore)
+{
+    std::unique_ptr<AppStorage> storage(new AppStorage(std::move(settings), std::move(secureStore)));
+    // A store that cannot be read leaves the program running as if nothing were stored.
+    SecureEntries entries = co_await storage->_secureStore->readAll(secureKeys());
+    storage->_secrets = std::move(entries.values);
+    storage->_unreadable = QSet<QString>(entries.unreadable.cbegin(), entries.unreadable.cend());
+
+    for (const QString &key : oldPlainSecrets) {
+        if (storage->_unreadable.contains(key)) {
+            // Whether the secure store already holds a newer value is unknown: the plain copy stays
+            // where it is and serves this run; the next write reads the secure store again first.
+            if (const OptString plain = storage->oldPlainSecret(key))
+                storage->_secrets.insert(key, *plain);
+            continue;
+        }
+        co_await storage->moveOldSecret(key);
+    }
+    co_return storage;
+}
+
+OptString AppStorage::oldPlainSecret(const QString &key) const
+{
+    const QVariant value = _settings->value(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+QCoro::Task<void> AppStorage::moveOldSecret(QString key)
+{
+    const OptString plain = oldPlainSecret(key);
+    if (!plain)
+        co_return;
+    try {
+        // A value already in the secure store wins; the plain copy is dropped either way, but only
+        // once the secure store holds the secret.
+        if (!_secrets.contains(key))
+            co_await secureWrite(key, *plain);
+        writeSetting(*_settings, key, QVariant());
+    } catch (const std::runtime_error &) {
+        // Moved on a later start; this run uses the value from memory.
+    }
+}
+
+// ---- AppStorage: secure writes ----
+
+QStringList AppStorage::unreadableSecrets() const
+{
+    QStringList keys;
+    for (const QString &key : secureKeys()) {
+        if (_unreadable.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
+QCoro::Task<void> AppStorage::ensureReadable(QString key)
+{
+    if (!_unreadable.contains(key))
+        co_return;
+    std::optional<QString> value;
+    try {
+        value = co_await _secureStore->read(key);
+    } catch (const SecureStoreError &error) {
+        throw SecureStoreError(SecureStoreError::Reason::unreadable,
+                               QStringLiteral("\"%1\" was left unchanged: its saved value could not be read "
+                                              "from the secure credential store, and writing now could "
+                                              "replace it. %2")
+                                   .arg(key, QString::fromStdString(error.what())));
+    }
+    _unreadable.remove(key);
+    if (value)
+        _secrets.insert(key, *value);
+    else
+        _secrets.remove(key);
+    if (oldPlainSecrets.contains(key))
+        co_await moveOldSecret(key);
+}
+
+QCoro::Task<void> AppStorage::secureWrite(QString key, OptString value)
+{
+    co_await ensureReadable(key);
+    // Memory first: the rest of the run sees the new value even when the store refuses it.
+    if (value) {
+        _secrets.insert(key, *value);
+        co_await _secureStore->write(key, *value);
+    } else {
+        _secrets.remove(key);
+        co_await _secureStore->remove(key);
+    }
+}
+
+// ---- AppStorage: playlists ----
+
+QList<PlaylistConfig> AppStorage::playlists() const
+{
+    const OptString text = secretValue(_secrets, playlistsKey);
+    if (!text)
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+    if (!doc.isArray())
+        return {};
+    QList<PlaylistConfig> list;
+    for (const QJsonValue &element : doc.array()) {
+        if (!element.isObject())
+            return {};
+        try {
+            list.append(PlaylistConfig::fromJson(element.toObject()));
+        } catch (const std::invalid_argument &) {
+            return {};
+        }
+    }
+    return list;
+}
+
+int AppStorage::activeIndex() const
+{
+    return _settings->value(activePlaylistKey).toInt();
+}
+
+std::optional<PlaylistConfig> AppStorage::activePlaylist() const
+{
+    const QList<PlaylistConfig> list = playlists();
+    if (list.isEmpty())
+        return std::nullopt;
+    return list.at(std::clamp(activeIndex(), 0, int(list.size()) - 1));
+}
+
+QCoro::Task<void> AppStorage::savePlaylists(QList<PlaylistConfig> list)
+{
+    QList<OrderedJsonObject> elements;
+    elements.reserve(list.size());
+    for (const PlaylistConfig &config : list)
+        elements.append(config.toJson());
+    co_await secureWrite(playlistsKey, QString::fromUtf8(writeOrderedJsonArray(elements)));
+}
+
+QCoro::Task<PlaylistConfig> AppStorage::addPlaylist(PlaylistConfig config)
+{
+    // The list is read, changed and written back: it must be the one really stored.
+    co_await ensureReadable(playlistsKey);
+    QList<PlaylistConfig> list = playlists();
+    list.removeIf([&](const PlaylistConfig &saved) { return saved.name == config.name && saved.sameSource(config); });
+
+    QSet<QString> names;
+    for (const PlaylistConfig &saved : list)
+        names.insert(saved.name);
+    PlaylistConfig stored = config;
+    for (int n = 2; names.contains(stored.name); ++n)
+        stored.name = config.name + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+
+    list.append(stored);
+    co_await savePlaylists(list);
+    co_await setActiveIndex(int(list.size()) - 1);
+    co_return stored;
+}
+
+QCoro::Task<void> AppStorage::removePlaylist(int index)
+{
+    const QList<PlaylistConfig> shown = playlists();
+    if (index < 0 || index >= shown.size())
+        throw std::out_of_range("no saved playlist at index " + std::to_string(index));
+    co_await ensureReadable(playlistsKey);
+    // Read again, the stored list may differ from the one shown: remove the playlist the caller
+    // meant, wherever it is now (and nothing when the store never held it).
+    QList<PlaylistConfig> list = playlists();
+    const qsizetype at = list == shown ? index : list.indexOf(shown.at(index));
+    if (at >= 0)
+        list.removeAt(at);
+    co_await savePlaylists(list);
+    co_await setActiveIndex(0);
+}
+
+QCoro::Task<void> AppStorage::setActiveIndex(int index)
+{
+    writeSetting(*_settings, activePlaylistKey, index);
+    co_return;
+}
+
+// ---- AppStorage: per-playlist lists ----
+
+QString AppStorage::scope() const
+{
+    const auto active = activePlaylist();
+    return active ? active->name : QString();
+}
+
+QStringList AppStorage::favorites() const
+{
+    return withoutDuplicates(_settings->value(QStringLiteral("favorites:") + scope()).toStringList());
+}
+
+QCoro::Task<bool> AppStorage::toggleFavorite(MediaItem item)
+{
+    QStringList list = favorites();
+    const QString key = item.favoriteKey();
+    const bool added = list.removeAll(key) == 0;
+    if (added)
+        list.append(key);
+    writeSetting(*_settings, QStringLiteral("favorites:") + scope(), list);
+    co_return added;
+}
+
+QStringList AppStorage::recent() const
+{
+    return _settings->value(QStringLiteral("recent:") + scope()).toStringList();
+}
+
+QCoro::Task<void> AppStorage::markWatched(MediaItem item)
+{
+    QStringList list = recent();
+    const QString key = item.favoriteKey();
+    list.removeAll(key);
+    list.prepend(key);
+    if (list.size() > maxRecent)
+        list.resize(maxRecent);
+    writeSetting(*_settings, QStringLiteral("recent:") + scope(), list);
+    co_return;
+}
+
+// ---- AppStorage: preferences ----
+
+OptString AppStorage::language() const
+{
+    const QVariant value = _settings->value(languageKey);
+    return value.isValid() ? OptString(value.toString()) : std::nullopt;
+}
+
+QCoro::Task<void> AppStorage::setLanguage(OptString code)
+{
+    writeSetting(*_settings, languageKey, code ? QVariant(*code) : QVariant());
+    co_return;
+}
+
+SubtitleSize AppStorage::subtitleSize() const
+{
+    return enumFromName<SubtitleSize>(_settings->value(subtitleSizeKey).toString()).value_or(SubtitleSize::medium);
+}
+
+QCoro::Task<void> AppStorage::setSubtitleSize(SubtitleSize size)
+{
+    writeSetting(*_settings, subtitleSizeKey, enumName(size));
+    co_return;
+}
+
+// ---- AppStorage: other secrets ----
+
+OptString AppStorage::parentalPin() const
+{
+    return secretValue(_secrets, parentalPinKey);
+}
+
+QCoro::Task<void> AppStorage::setParentalPin(OptString pin)
+{
+    co_await secureWrite(parentalPinKey, std::move(pin));
+}
+
+const QStringList &AppStorage::loginDraftKeys()
+{
+    static const QStringList keys{QStringLiteral("mode"),   QStringLiteral("name"),
+                                  QStringLiteral("m3u"),    QStringLiteral("epg"),
+                                  QStringLiteral("server"), QStringLiteral("username")};
+    return keys;
+}
+
+QMap<QString, QString> AppStorage::loginDraft() const
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(_secrets.value(loginDraftKey).toUtf8());
+    QMap<QString, QString> draft;
+    const QJsonObject object = doc.object();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        draft.insert(it.key(), jsonValueText(it.value()));
+    return draft;
+}
+
+QCoro::Task<void> AppStorage::saveLoginDraft(QMap<QString, QString> draft)
+{
+    OrderedJsonObject members;
+    for (const QString &key : loginDraftKeys())
+        members.append({key, draft.value(key)});
+    co_await secureWrite(loginDraftKey, QString::fromUtf8(writeOrderedJson(members)));
+}
+
+QCoro::Task<void> AppStorage::clearLoginDraft()
+{
+    co_await secureWrite(loginDraftKey, std::nullopt);
+}
+
+OptString AppStorage::inboxPrivateKey() const
+{
+    return secretValue(_secrets, inboxKeyKey);
+}
+
+QCoro::Task<void> AppStorage::setInboxPrivateKey(QString key)
+{
+    co_await secureWrite(inboxKeyKey, std::move(key));
+}

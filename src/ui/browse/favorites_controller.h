@@ -1,0 +1,37 @@
+#pragma once
+// The favorites screen: the three catalogues loaded together once (no Retry here), and the
+// favorites among them, channels apart from films and series. Rebuilt from what is loaded
+// whenever a heart changes anywhere.
+
+#include "browse/browse_controller.h"
+#include "browse/media_list_model.h"
+
+#include <QQmlParserStatus>
+
+class FavoritesController : public BrowseController, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MediaListModel *channels READ channels CONSTANT)
+    // Films first, then series.
+    Q_PROPERTY(MediaListModel *posters READ posters CONSTANT)
+
+public:
+    explicit FavoritesController(QObject *parent = nullptr);
+
+    MediaListModel *channels() { return &_channels; }
+    MediaListModel *posters() { return &_posters; }
+
+    // Starts the load unless it was started before.
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void refresh();
+
+    void classBegin() override {}
+    void componentComplete() override { load(); }
+
+private:
+    bool _started = false;
+    QList<MediaItem> _all; // channels, films, series, each in catalogue order
+    MediaListModel _channels;
+    MediaListModel _posters;
+};

@@ -1,0 +1,136 @@
+#include "shell/app_scope.h"
+
+#include "shell/account_text.h"
+#include "l10n/l10n.h"
+#include "shell/parental_pin.h"
+
+namespace {
+QPointer<AppState> g_state;
+}
+
+void AppScope::setState(AppState *state)
+{
+    g_state = state;
+}
+
+AppState *AppScope::state()
+{
+    Q_ASSERT_X(g_state, "AppScope", "the application state is made before any screen");
+    return g_state;
+}
+
+AppScope *AppScope::create(QQmlEngine *engine, QJSEngine *)
+{
+    auto *scope = new AppScope(state());
+    QJSEngine::setObjectOwnership(scope, QJSEngine::CppOwnership);
+    scope->setParent(engine);
+    return scope;
+}
+
+AppScope::AppScope(AppState *state, QObject *parent)
+    : QObject(parent)
+    , _state(state)
+{
+    QObject::connect(_state, &AppState::changed, this, &AppScope::changed);
+}
+
+bool AppScope::hasPlaylist() const
+{
+    return _state->playlist().has_value();
+}
+
+QString AppScope::playlistName() const
+{
+    const auto playlist = _state->playlist();
+    return playlist ? playlist->name : QString();
+}
+
+bool AppScope::isXtream() const
+{
+    const auto playlist = _state->playlist();
+    return playlist && playlist->isXtream();
+}
+
+QString AppScope::languageCode() const
+{
+    const auto language = _state->language();
+    return language ? enumName(*language) : QString();
+}
+
+bool AppScope::rtl() const
+{
+    return l10n::isRtl();
+}
+
+bool AppScope::hasAccount() const
+{
+    return _state->account().has_value();
+}
+
+bool AppScope::accountStatusOk() const
+{
+    return account_text::statusOk(_state->account());
+}
+
+QString AppScope::accountExpiresOn() const
+{
+    return account_text::expiryDayMonthYear(_state->account());
+}
+
+bool AppScope::inboxAvailable() const
+{
+    return _state->inbox() != nullptr;
+}
+
+void AppScope::reload()
+{
+    _state->reload();
+}
+
+bool AppScope::checkParentalPin(const QString &typed) const
+{
+    return parental_pin::matches(typed, _state->storage().parentalPin());
+}
+
+namespace {
+// The splash screen waits for this, so it always settles: should making the source fail (a
+// playlist kind this build cannot read), the home screen still opens over the saved playlist.
+QCoro::Task<bool> restoreSaved(QPointer<AppState> state)
+{
+    try {
+        co_return co_await state->restore();
+    } catch (const std::exception &) {
+        co_return state && state->playlist().has_value();
+    }
+}
+} // namespace
+
+QCoro::QmlTask AppScope::restore()
+{
+    return restoreSaved(_state);
+}
+
+namespace {
+QCoro::Task<bool> storeLanguage(QPointer<AppState> state, std::optional<AppLanguage> language)
+{
+    try {
+        co_await state->setLanguage(language);
+        co_return true;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+} // namespace
+
+QCoro::QmlTask AppScope::setLanguage(const QString &code)
+{
+    return storeLanguage(_state, l10n::languageFromCode(code.isEmpty() ? OptString() : OptString(code)));
+}
+
+QString AppScope::fill(const QString &text, const QVariantMap &args) const
+{
+    MessageArgs ordered;
+    for (auto it = args.cbegin(); it != args.cend(); ++it)
+        ordered.append({it.key(), it.value()});
+    return fillPlaceholders(text, ordered);
+}

@@ -1,0 +1,201 @@
+#include "shell/settings_controller.h"
+
+#include "shell/account_text.h"
+#include "shell/app_scope.h"
+#include "app_state.h"
+#include "l10n/l10n.h"
+#include "shell/parental_pin.h"
+
+#include <QPointer>
+
+void SavedPlaylistsModel::reset(const QList<PlaylistConfig> &playlists, int activeIndex)
+{
+    beginResetModel();
+    _playlists = playlists;
+    _activeIndex = activeIndex;
+    endResetModel();
+}
+
+int SavedPlaylistsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_playlists.size());
+}
+
+QVariant SavedPlaylistsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const PlaylistConfig &config = _playlists[index.row()];
+    switch (role) {
+    case NameRole:
+        return config.name;
+    case KindRole:
+        return account_text::kindName(account_text::playlistKind(config));
+    case ActiveRole:
+        return index.row() == _activeIndex;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SavedPlaylistsModel::roleNames() const
+{
+    return {{NameRole, "name"}, {KindRole, "kind"}, {ActiveRole, "active"}};
+}
+
+SettingsController::SettingsController(QObject *parent)
+    : QObject(parent)
+    , _state(AppScope::state())
+{
+    connect(_state, &AppState::changed, this, &SettingsController::refresh);
+    refresh();
+}
+
+void SettingsController::refresh()
+{
+    _playlists.reset(_state->storage().playlists(), _state->storage().activeIndex());
+    emit changed();
+}
+
+bool SettingsController::hasAccount() const
+{
+    return _state->account().has_value();
+}
+
+QString SettingsController::maskedUsername() const
+{
+    const auto &account = _state->account();
+    return account_text::maskUsername(account ? account->username : std::nullopt);
+}
+
+QString SettingsController::accountStatus() const
+{
+    const auto &account = _state->account();
+    return account ? account_text::status(*account) : QString();
+}
+
+QString SettingsController::accountExpiry() const
+{
+    return account_text::expiryIsoDate(_state->account());
+}
+
+QString SettingsController::connections() const
+{
+    const auto &account = _state->account();
+    return account ? account_text::connections(*account) : QString();
+}
+
+bool SettingsController::parentalLock() const
+{
+    return _state->storage().parentalPin().has_value();
+}
+
+QString SettingsController::language() const
+{
+    const auto language = _state->language();
+    return language ? enumName(*language) : QString();
+}
+
+QVariantList SettingsController::languages() const
+{
+    QVariantList list;
+    for (size_t i = 0; i < enumCount<AppLanguage>(); ++i) {
+        const auto language = static_cast<AppLanguage>(i);
+        list.append(QVariantMap{{QStringLiteral("code"), enumName(language)},
+                                {QStringLiteral("label"), languageLabel(language)}});
+    }
+    return list;
+}
+
+QString SettingsController::subtitleSize() const
+{
+    return enumName(_state->storage().subtitleSize());
+}
+
+bool SettingsController::inboxAvailable() const
+{
+    return _state->inbox() != nullptr;
+}
+
+qreal SettingsController::subtitlePreviewSize(const QString &size) const
+{
+    const auto value = enumFromName<SubtitleSize>(size);
+    return value ? 0.6 * subtitleFontSize(*value) : 0;
+}
+
+QString SettingsController::acceptablePin(const QString &typed) const
+{
+    return parental_pin::acceptableNewPin(typed).value_or(QString());
+}
+
+namespace {
+// The list shows the stored index even when the login failed, so it is read again either way.
+QCoro::Task<QString> switchPlaylist(QPointer<SettingsController> controller, QPointer<AppState> state, int index)
+{
+    QString failure;
+    try {
+        co_await state->switchTo(index);
+    } catch (const std::exception &error) {
+        failure = l10n::errorMessage(error);
+    }
+    if (controller)
+        controller->refresh();
+    co_return failure;
+}
+
+QCoro::Task<void> storeSubtitleSize(QPointer<SettingsController> controller, QPointer<AppState> state,
+                                    SubtitleSize size)
+{
+    try {
+        co_await state->storage().setSubtitleSize(size);
+    } catch (const std::exception &) {
+        // The picker keeps showing what is stored.
+    }
+    if (controller)
+        emit controller->subtitleSizeChanged();
+}
+
+QCoro::Task<bool> storePin(QPointer<AppState> state, OptString pin)
+{
+    bool stored = true;
+    try {
+        co_await state->storage().setParentalPin(pin);
+    } catch (const std::exception &) {
+        stored = false;
+    }
+    if (state)
+        state->reload();
+    co_return stored;
+}
+
+QCoro::Task<QString> removeActivePlaylist(QPointer<AppState> state)
+{
+    try {
+        co_await state->logout();
+    } catch (const std::exception &error) {
+        co_return l10n::errorMessage(error);
+    }
+    co_return QString();
+}
+} // namespace
+
+QCoro::QmlTask SettingsController::switchTo(int index)
+{
+    return switchPlaylist(this, _state, index);
+}
+
+void SettingsController::setSubtitleSize(const QString &size)
+{
+    if (const auto value = enumFromName<SubtitleSize>(size))
+        storeSubtitleSize(this, _state, *value);
+}
+
+QCoro::QmlTask SettingsController::setParentalPin(const QString &pin)
+{
+    return storePin(_state, pin.isEmpty() ? OptString() : OptString(pin));
+}
+
+QCoro::QmlTask SettingsController::logout()
+{
+    return removeActivePlaylist(_state);
+}

@@ -1,0 +1,86 @@
+#include "shell/website.h"
+
+#include "build_config.h"
+#include "inbox/device_identity.h"
+
+#include <QDesktopServices>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace links {
+
+QString hostOf(const QString &address)
+{
+    return QUrl(address).host();
+}
+
+bool isSupportPhone(const QString &phone)
+{
+    if (phone.size() < 8 || phone.size() > 15)
+        return false;
+    return std::all_of(phone.cbegin(), phone.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QUrl whatsAppLink(const QString &host, const QString &phone, const OptString &deviceId)
+{
+    QString message = QStringLiteral("Hello, I need help with KAVRIN 4K.");
+    if (deviceId)
+        message += QStringLiteral("\nMy Device ID: ") + *deviceId;
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(host);
+    url.setPath(QLatin1Char('/') + phone);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("text"), message);
+    url.setQuery(query);
+    return url;
+}
+
+bool openExternal(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace links
+
+namespace {
+QCoro::Task<bool> openSupportChat()
+{
+    // Support asks for the Device ID; the chat opens without it when the machine has none.
+    DeviceIdentity identity;
+    const OptString deviceId = co_await identity.displayDeviceId();
+    co_return links::openExternal(links::whatsAppLink(QStringLiteral(KAVRIN_WHATSAPP_HOST),
+                                                      QStringLiteral(KAVRIN_SUPPORT_PHONE), deviceId));
+}
+} // namespace
+
+Website::Website(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString Website::address() const
+{
+    return QStringLiteral(KAVRIN_WEBSITE_URL);
+}
+
+QString Website::host() const
+{
+    return links::hostOf(address());
+}
+
+bool Website::whatsAppAvailable() const
+{
+    return links::isSupportPhone(QStringLiteral(KAVRIN_SUPPORT_PHONE));
+}
+
+bool Website::open() const
+{
+    return links::openExternal(QUrl(address()));
+}
+
+QCoro::QmlTask Website::openWhatsApp() const
+{
+    return openSupportChat();
+}

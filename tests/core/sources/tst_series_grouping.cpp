@@ -1,0 +1,70 @@
+// Episode names read as title, season and episode, and the key that gathers a show.
+
+#include "sources/series_grouping.h"
+
+#include <QTest>
+
+class TestSeriesGrouping : public QObject {
+    Q_OBJECT
+
+private slots:
+    void episodeNames_data();
+    void episodeNames();
+    void seriesKeys();
+};
+
+void TestSeriesGrouping::episodeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected"); // EpisodeName::toString(), or "-" for none
+
+    const QString none = QStringLiteral("-");
+    QTest::newRow("dots become spaces") << "Show.Name.S01E02.1080p" << "Show Name S1 E2";
+    QTest::newRow("EP with separators") << "Show Name - S02 EP 10" << "Show Name S2 E10";
+    QTest::newRow("lower-case s and e") << "  Show Name s1e5 " << "Show Name S1 E5";
+    QTest::newRow("no word boundary before S") << "ShowS01E02" << none;
+    QTest::newRow("1x05") << "Show Name 1x05" << "Show Name S1 E5";
+    QTest::newRow("1x5 is too short") << "Show Name 1x5" << none;
+    QTest::newRow("five episode digits") << "Show Name S01E02025" << none;
+    QTest::newRow("French, letter case ignored") << QString::fromUtf8("Show Name Saison 2 ÉPISODE 3") << "Show Name S2 E3";
+    QTest::newRow("English in capitals with a comma") << "SHOW NAME SEASON 2, EPISODE 3" << "SHOW NAME S2 E3";
+    QTest::newRow("German") << "Show Name Staffel 1 Folge 4" << "Show Name S1 E4";
+    QTest::newRow("Spanish") << "Show Name Temporada 1 Episodio 12" << "Show Name S1 E12";
+    QTest::newRow("Ep. abbreviation") << "Show Name season 3 ep.7" << "Show Name S3 E7";
+    QTest::newRow("Arabic with the article")
+        << QString::fromUtf8("مسلسل الاختيار الموسم 2 الحلقة 7") << QString::fromUtf8("مسلسل الاختيار S2 E7");
+    QTest::newRow("Arabic without the article")
+        << QString::fromUtf8("الاختيار - موسم 3 حلقة 12") << QString::fromUtf8("الاختيار S3 E12");
+    QTest::newRow("no title left") << "S01E02" << none;
+    QTest::newRow("trailing opening parenthesis removed") << "Show Name (S01E02)" << "Show Name S1 E2";
+    QTest::newRow("trailing bracket and bar removed") << "Show_Name | [S01E02]" << "Show Name S1 E2";
+    // ECMAScript meaning where PCRE's defaults differ.
+    QTest::newRow("no-break spaces are white space") << QString::fromUtf8("Show\u00A0Name\u00A0S01E02")
+                                                      << "Show Name S1 E2";
+    QTest::newRow("long s is no s") << QString::fromUtf8("Show Name ſeason 1 Episode 2") << none;
+    QTest::newRow("title stops at a line separator") << QString::fromUtf8("Show\u2028Name S01E02") << none;
+    QTest::newRow("Arabic-Indic digits are no digits") << QString::fromUtf8("Show Name S٠١E٠٢") << none;
+}
+
+void TestSeriesGrouping::episodeNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const std::optional<EpisodeName> parsed = parseEpisodeName(name);
+    QCOMPARE(parsed ? parsed->toString() : QStringLiteral("-"), expected);
+}
+
+void TestSeriesGrouping::seriesKeys()
+{
+    const QStringList names{"Show Name S01E01", "show  name S01E02", "Show.Name.S01E03", "SHOW_NAME 1x04"};
+    for (const QString &name : names) {
+        const std::optional<EpisodeName> parsed = parseEpisodeName(name);
+        QVERIFY2(parsed, qPrintable(name));
+        QCOMPARE(seriesKey(parsed->title), QStringLiteral("m3u-series:show name"));
+    }
+    QCOMPARE(seriesKey(QString::fromUtf8(" Émission\u3000Spéciale ")), QString::fromUtf8("m3u-series:émission spéciale"));
+    QVERIFY(seriesKey(QStringLiteral("Show Name 2")) != seriesKey(QStringLiteral("Show Name")));
+}
+
+QTEST_GUILESS_MAIN(TestSeriesGrouping)
+#include "tst_series_grouping.moc"
