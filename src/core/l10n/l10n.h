@@ -3,7 +3,7 @@
 // English text is the key. Arabic, French and Spanish come from a built-in table.
 
 #include "models.h"
-#include "sources/playlist_source.h"
+#include "user_error.h"
 
 #include <QHash>
 #include <QLocale>
