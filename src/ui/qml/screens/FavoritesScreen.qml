@@ -147,6 +147,7 @@ Page {
                             Layout.preferredHeight: 22
                         }
                         Label {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: row.name
                             color: Theme.lightText

@@ -204,6 +204,7 @@ Page {
                 border.color: Theme.border
             }
             Label {
+                textFormat: Text.PlainText
                 id: chipText
                 anchors.centerIn: parent
                 text: page.dayLabel(chip.modelData)
@@ -308,6 +309,7 @@ Page {
                     Layout.fillWidth: true
                     spacing: 4
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: tile.title
                         color: Theme.lightText
@@ -319,6 +321,7 @@ Page {
                         horizontalAlignment: Text.AlignLeft
                     }
                     Label {
+                        textFormat: Text.PlainText
                         visible: tile.description !== ""
                         Layout.fillWidth: true
                         text: tile.description

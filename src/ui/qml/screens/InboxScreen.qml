@@ -164,6 +164,7 @@ Page {
                 Layout.topMargin: 48
             }
             Label {
+                textFormat: Text.PlainText
                 text: AppScope.fill(qsTr("Playlist received: {name}. Loading…"), { name: controller.receivedName })
                 color: Theme.lightText
                 font.pixelSize: 16

@@ -96,6 +96,7 @@ Page {
                     Layout.alignment: Qt.AlignTop
                     spacing: 6
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "seriesName"
                         Layout.fillWidth: true
                         text: series.name
@@ -164,6 +165,7 @@ Page {
                         border.color: Theme.border
                     }
                     Label {
+                        textFormat: Text.PlainText
                         id: chipText
                         anchors.centerIn: parent
                         text: AppScope.fill(qsTr("Season {n}"), { n: chip.modelData })
@@ -249,6 +251,7 @@ Page {
                                 horizontalAlignment: Text.AlignLeft
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: tile.title
                                 color: Theme.lightText
