@@ -1,6 +1,7 @@
 #include "guide/epg_parser.h"
 
 #include "ecma_text.h"
+#include "text_case.h"
 
 #include <QByteArrayMatcher>
 #include <QJsonArray>
@@ -190,7 +191,16 @@ std::optional<qint64> xmltvTimeMsecs(std::optional<QByteArrayView> value)
     return xmltvTimeMsecs(QStringView(QString::fromUtf8(*value)));
 }
 
-QString unescapeXmlBytes(QByteArrayView raw) { return _unescapeXml(QString::fromUtf8(raw)); }
+// Guide text as the whole document reads it: QString::fromUtf8 would drop a U+FEFF that
+// happens to start the piece.
+QString textOf(QByteArrayView utf8)
+{
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8,
+                                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(utf8);
+}
+
+QString unescapeXmlBytes(QByteArrayView raw) { return _unescapeXml(textOf(raw)); }
 
 // The character of a numeric character reference, or nothing when it is no valid one.
 std::optional<QString> numericReference(QStringView digits, bool hex)
@@ -354,7 +364,7 @@ QByteArray replaceMalformedUtf8(QByteArrayView bytes)
                 break;
             }
         }
-        out += QString::fromUtf8(bytes.sliced(at, cut - at)).toUtf8();
+        out += textOf(bytes.sliced(at, cut - at)).toUtf8();
         at = cut;
     }
     return out;
@@ -398,7 +408,7 @@ GuideMap parseXmltv(QByteArrayView utf8Xml, const QSet<QString> &wantedChannelId
         const auto descBody = desc.firstBody(element->body);
         if (*slot < 0) {
             *slot = lists.size();
-            ids.append(QString::fromUtf8(*channel));
+            ids.append(textOf(*channel));
             lists.append(QList<EpgProgram>());
         }
         lists[*slot].append(EpgProgram{
@@ -460,7 +470,7 @@ ChannelNameIndex parseXmltvChannelNames(QByteArrayView utf8Xml)
         const auto [idValue] = pickAttributes(element->attributes, attributeNames);
         if (!idValue)
             continue;
-        const QString id = QString::fromUtf8(*idValue);
+        const QString id = textOf(*idValue);
         qsizetype nameAt = 0;
         while (const auto name = displayName.next(element->body, nameAt)) {
             nameAt = name->end;
@@ -492,7 +502,7 @@ QString channelNameKey(const QString &name)
     if (prefix.hasMatch())
         text.remove(0, prefix.capturedLength());
     text.replace(qualityWords, QStringLiteral(" "));
-    text = text.toLower();
+    text = toLowerFull(text);
 
     // Keep letters and numbers of every script (whole code points), drop everything else.
     QString key;

@@ -31,7 +31,7 @@ public:
             return {{}, GunzipResult::Error::corrupt};
         QByteArray out;
         // Compressed text usually grows several times; start there and double.
-        out.resize(std::min(std::max<qsizetype>(input.size() * 4, 4096), std::max<qsizetype>(maxBytes, 1)));
+        out.resize(std::min(std::max<qsizetype>(input.size() * 4, 4096), std::max<qsizetype>(maxBytes, 0)));
         qsizetype produced = 0;
         qsizetype consumed = 0;
         for (;;) {
