@@ -4,7 +4,9 @@
 //   kavrin_bench_files make-m3u ENTRIES FILE [SEED]           (FILE ending in .gz: gzip)
 //   kavrin_bench_files make-xmltv MEGABYTES CHANNELS FILE [SEED]
 //   kavrin_bench_files m3u FILE                               -> "entries N seconds S"
-//   kavrin_bench_files xmltv FILE WANTED                      -> "programmes N seconds S"
+//   kavrin_bench_files xmltv FILE CHANNELS WANTED             -> "programmes N seconds S"
+// The wanted channels are every (CHANNELS / WANTED)-th one; the window is three days around
+// the generated guides' present.
 
 #include "generators.h"
 
@@ -51,7 +53,7 @@ int readM3u(const QString &path)
     return result.entries.isEmpty() ? 1 : 0;
 }
 
-int readXmltv(const QString &path, int wantedCount)
+int readXmltv(const QString &path, int channels, int wantedCount)
 {
     const QByteArray body = readFile(path);
     QElapsedTimer timer;
@@ -59,8 +61,7 @@ int readXmltv(const QString &path, int wantedCount)
     const QByteArray text = epg::decodeGuideBody(body, &epg::inflateGuide);
     const epg::ChannelNameIndex names = epg::parseXmltvChannelNames(text);
     QSet<QString> wanted;
-    const int step = std::max<qsizetype>(1, names.size() / 2 / std::max(1, wantedCount));
-    for (int c = 0; wanted.size() < wantedCount && c < names.size(); c += step)
+    for (int c = 0; c < channels; c += std::max(1, channels / std::max(1, wantedCount)))
         wanted.insert(QString::fromLatin1(guideChannelId(c)));
     const epg::GuideMap guide = epg::parseXmltv(text, wanted, kGuideNow.addDays(-1), kGuideNow.addDays(2));
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
@@ -74,7 +75,7 @@ int readXmltv(const QString &path, int wantedCount)
 int usage()
 {
     std::fprintf(stderr, "usage: kavrin_bench_files make-m3u ENTRIES FILE [SEED] | make-xmltv MEGABYTES CHANNELS FILE [SEED]"
-                         " | m3u FILE | xmltv FILE WANTED\n");
+                         " | m3u FILE | xmltv FILE CHANNELS WANTED\n");
     return 2;
 }
 
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("m3u") && args.size() >= 2)
         return readM3u(args[1]);
-    if (command == QLatin1String("xmltv") && args.size() >= 3)
-        return readXmltv(args[1], args[2].toInt());
+    if (command == QLatin1String("xmltv") && args.size() >= 4)
+        return readXmltv(args[1], args[2].toInt(), args[3].toInt());
     return usage();
 }

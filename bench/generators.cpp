@@ -67,7 +67,8 @@ QByteArray generateGuide(qint64 targetBytes, const QDateTime &now, int &channels
             + " HD</display-name><display-name>Ch " + QByteArray::number(c) + "</display-name><icon src=\"http://img/"
             + QByteArray::number(c) + ".png\"/></channel>\n";
     }
-    const QDateTime first = now.addDays(-8).addSecs(-qint64(seed % 48) * 60);
+    // Four fifths of the programmes before `now`, as a guide kept for catch-up has them.
+    const QDateTime first = now.addSecs(-qint64(programmesPerChannel) * 1800 * 4 / 5 - qint64(seed % 48) * 60);
     for (int c = 0; c < channels; ++c) {
         const QByteArray id = guideChannelId(c);
         for (int p = 0; p < programmesPerChannel; ++p) {

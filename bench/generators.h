@@ -10,7 +10,7 @@
 QByteArray generatePlaylist(int entries, quint32 seed = 0);
 
 // An XMLTV guide of about `targetBytes`: `channels` channels first, then each channel's
-// half-hour programmes from 8 days before `now` onwards, the order real guides use. Titles and
+// half-hour programmes, four fifths of them before `now`, the order real guides use. Titles and
 // descriptions carry entities, CDATA and non-ASCII text. With `channels` 0, one channel per
 // ten days of programmes.
 QByteArray generateGuide(qint64 targetBytes, const QDateTime &now, int &channels, quint32 seed = 0);
