@@ -302,12 +302,20 @@ bool isServerStartText(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
-// Well-formed UTF-8 (RFC 3629), eight ASCII bytes at a time where it can.
+// Well-formed UTF-8 (RFC 3629), many ASCII bytes at a time where it can.
 bool isWellFormedUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
+        // Runs of ASCII, 32 bytes at a time: most of any guide is markup.
+        while (end - p >= 32) {
+            quint64 block[4];
+            std::memcpy(block, p, 32);
+            if (((block[0] | block[1] | block[2] | block[3]) & 0x8080808080808080ULL) != 0)
+                break;
+            p += 32;
+        }
         if (end - p >= 8) {
             quint64 block;
             std::memcpy(&block, p, 8);
