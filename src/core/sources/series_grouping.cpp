@@ -1,6 +1,7 @@
 #include "sources/series_grouping.h"
 
 #include "sources/m3u_parser.h"
+#include "text_case.h"
 
 #include <QRegularExpression>
 
@@ -103,5 +104,5 @@ std::optional<EpisodeName> parseEpisodeName(const QString &name)
 
 QString seriesKey(const QString &title)
 {
-    return QStringLiteral("m3u-series:") + collapseSpace(title.toLower());
+    return QStringLiteral("m3u-series:") + collapseSpace(toLowerFull(title));
 }

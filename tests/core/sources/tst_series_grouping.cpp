@@ -64,6 +64,9 @@ void TestSeriesGrouping::seriesKeys()
     }
     QCOMPARE(seriesKey(QString::fromUtf8(" Émission\u3000Spéciale ")), QString::fromUtf8("m3u-series:émission spéciale"));
     QVERIFY(seriesKey(QStringLiteral("Show Name 2")) != seriesKey(QStringLiteral("Show Name")));
+    // Capital sigma ending a word lower-cases to final sigma, as typed in lower case.
+    QCOMPARE(seriesKey(QStringLiteral("ALPHA ΚΥΠΡΟΣ")), seriesKey(QStringLiteral("Alpha Κυπρος")));
+    QCOMPARE(seriesKey(QStringLiteral("ΟΔΟΣ ΣΤΑ")), QStringLiteral("m3u-series:οδος στα"));
 }
 
 QTEST_GUILESS_MAIN(TestSeriesGrouping)
