@@ -22,7 +22,7 @@ struct Application {
     std::unique_ptr<UiLanguage> language;
 };
 
-QCoro::Task<void> startUp(Application &app)
+QCoro::Task<void> startUpSteps(Application &app)
 {
     // Moves old secrets out of the plain store; never fails and never waits without bound.
     auto storage = co_await AppStorage::open();
@@ -37,6 +37,38 @@ QCoro::Task<void> startUp(Application &app)
     QObject::connect(app.engine.get(), &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     app.engine->load(QUrl(QStringLiteral("qrc:/Kavrin/qml/Main.qml")));
+}
+
+// A failed start-up shows a window that says so, rather than leave a process without one.
+void showStartUpFailure(Application &app, const QString &detail)
+{
+    app.language.reset();
+    app.engine = std::make_unique<QQmlApplicationEngine>();
+    app.engine->setInitialProperties({{QStringLiteral("detail"), detail}});
+    app.engine->loadData(R"(
+import QtQuick
+import QtQuick.Window
+Window {
+    id: window
+    required property string detail
+    visible: true; width: 640; height: 260; color: "#0f1115"; title: "KAVRIN 4K"
+    Text {
+        anchors.fill: parent; anchors.margins: 24
+        color: "white"; font.pixelSize: 16; wrapMode: Text.Wrap; textFormat: Text.PlainText
+        text: qsTr("KAVRIN 4K could not start.") + "\n\n" + window.detail
+    }
+})");
+}
+
+QCoro::Task<void> startUp(Application &app)
+{
+    try {
+        co_await startUpSteps(app);
+    } catch (const std::exception &error) {
+        showStartUpFailure(app, QString::fromUtf8(error.what()));
+    } catch (...) {
+        showStartUpFailure(app, QString());
+    }
 }
 } // namespace
 

@@ -123,7 +123,7 @@ QCoro::Task<void> AppState::logout()
 
 bool AppState::isFavorite(const MediaItem &item) const
 {
-    return _storage->favorites().contains(item.favoriteKey());
+    return _storage->isFavorite(item);
 }
 
 QCoro::Task<void> AppState::toggleFavorite(MediaItem item)

@@ -625,6 +625,15 @@ constexpr auto rows = std::to_array<Row>({
      u"معرّف الجهاز",
      u"Identifiant de l’appareil",
      u"ID del dispositivo"},
+    // storage and start-up: saved playlists that could not be read, a failed start
+    {u"Your saved playlists could not be read. They are kept as they were; add a playlist to start a new list.",
+     u"تعذّرت قراءة قوائم التشغيل المحفوظة. احتُفظ بها كما كانت؛ أضف قائمة تشغيل لبدء قائمة جديدة.",
+     u"Vos playlists enregistrées n’ont pas pu être lues. Elles sont conservées telles quelles ; ajoutez une playlist pour commencer une nouvelle liste.",
+     u"No se pudieron leer tus listas guardadas. Se conservan tal como estaban; agrega una lista para empezar una nueva."},
+    {u"KAVRIN 4K could not start.",
+     u"تعذّر تشغيل KAVRIN 4K.",
+     u"KAVRIN 4K n’a pas pu démarrer.",
+     u"KAVRIN 4K no pudo iniciarse."},
 });
 // clang-format on
 

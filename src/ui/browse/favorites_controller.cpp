@@ -3,9 +3,17 @@
 #include "app_state.h"
 #include "browse/catalog_controller.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 namespace {
 // Every item of the three catalogues, channels first, once all three have loaded.
-QCoro::Task<QList<MediaItem>> loadAllItems(AppState &state)
+struct AllItems {
+    QList<MediaItem> items;
+    QStringList keys; // stored form
+};
+
+QCoro::Task<AllItems> loadAllItems(AppState &state)
 {
     auto live = loadCatalog(state, ContentType::live);
     auto movies = loadCatalog(state, ContentType::movie);
@@ -17,9 +25,20 @@ QCoro::Task<QList<MediaItem>> loadAllItems(AppState &state)
     catalogs.append(co_await settle(std::move(series), failure));
     if (failure)
         std::rethrow_exception(failure);
-    QList<MediaItem> all;
+    AllItems all;
     for (const auto &catalog : catalogs)
-        all.append(catalog->items);
+        all.items.append(catalog->items);
+    // Hashing the links of a big catalogue would hold up the screen.
+    all.keys = co_await QtConcurrent::run(
+        [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
+            QStringList stored;
+            stored.reserve(items.size());
+            for (const MediaItem &item : items)
+                stored.append(item.favoriteKey());
+            ItemKeys::storeAll(keys, stored);
+            return stored;
+        },
+        all.items);
     co_return all;
 }
 } // namespace
@@ -35,8 +54,9 @@ void FavoritesController::load()
     if (_started)
         return;
     _started = true;
-    startLoad<QList<MediaItem>>(loadAllItems(state()), [this](QList<MediaItem> all) {
-        _all = std::move(all);
+    startLoad<AllItems>(loadAllItems(state()), [this](AllItems all) {
+        _all = std::move(all.items);
+        _keys = std::move(all.keys);
         refresh();
     });
 }
@@ -48,11 +68,11 @@ void FavoritesController::refresh()
     QList<int> channels, posters;
     for (int index = 0; index < _all.size(); ++index) {
         const MediaItem &item = _all.at(index);
-        if (favorites.contains(item.favoriteKey()))
+        if (favorites.contains(_keys.at(index)))
             (item.type == ContentType::live ? channels : posters).append(index);
     }
-    _channels.setFavorites(favorites);
-    _posters.setFavorites(favorites);
+    _channels.setFavorites(favorites, state().storage().itemKeys());
+    _posters.setFavorites(favorites, state().storage().itemKeys());
     _channels.show(_all, channels);
     _posters.show(_all, posters);
 }

@@ -5,6 +5,7 @@
 
 #include "browse/browse_controller.h"
 #include "browse/media_list_model.h"
+#include "storage/item_keys.h"
 
 #include <QQmlParserStatus>
 
@@ -32,6 +33,7 @@ public:
 private:
     bool _started = false;
     QList<MediaItem> _all; // channels, films, series, each in catalogue order
+    QStringList _keys;     // their stored keys
     MediaListModel _channels;
     MediaListModel _posters;
 };

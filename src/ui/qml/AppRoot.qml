@@ -35,4 +35,9 @@ Item {
     }
 
     SnackBarView {}
+
+    Component.onCompleted: {
+        if (AppScope.playlistsUnreadable)
+            SnackBar.show(qsTr("Your saved playlists could not be read. They are kept as they were; add a playlist to start a new list."), 15000)
+    }
 }

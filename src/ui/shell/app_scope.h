@@ -26,6 +26,8 @@ class AppScope : public QObject {
     Q_PROPERTY(QString accountExpiresOn READ accountExpiresOn NOTIFY changed)
     // The playlist inbox is offered only when the product has an inbox service.
     Q_PROPERTY(bool inboxAvailable READ inboxAvailable NOTIFY changed)
+    // The saved playlists were there but could not be read; they are kept as they were.
+    Q_PROPERTY(bool playlistsUnreadable READ playlistsUnreadable NOTIFY changed)
 
 public:
     // The state is made at start-up before the first screen exists.
@@ -43,6 +45,7 @@ public:
     bool accountStatusOk() const;
     QString accountExpiresOn() const;
     bool inboxAvailable() const;
+    bool playlistsUnreadable() const { return _state && _state->storage().playlistsUnreadable(); }
 
     // Resolves true when a saved playlist was restored (its login may have failed).
     Q_INVOKABLE QCoro::QmlTask restore();

@@ -136,8 +136,8 @@ private slots:
     void replacingLeavesNoStaleEntries();
     void interruptedWriteKeepsPreviousValue_data();
     void interruptedWriteKeepsPreviousValue();
-    void damagedValueReadsAsAbsent_data();
-    void damagedValueReadsAsAbsent();
+    void damagedValueIsAFailure_data();
+    void damagedValueIsAFailure();
     void unreadablePieceIsAFailure();
     void readAllReportsUnreadableKeys();
 
@@ -239,7 +239,7 @@ void TestSecureStore::interruptedWriteKeepsPreviousValue()
     QCOMPARE(await(reopened(state)->read(key)), std::optional<QString>(next + QLatin1Char('!')));
 }
 
-void TestSecureStore::damagedValueReadsAsAbsent_data()
+void TestSecureStore::damagedValueIsAFailure_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::newRow("missing piece") << QStringLiteral("missing");
@@ -248,9 +248,11 @@ void TestSecureStore::damagedValueReadsAsAbsent_data()
     QTest::newRow("extra text in piece") << QStringLiteral("longer");
     QTest::newRow("wrong checksum") << QStringLiteral("checksum");
     QTest::newRow("malformed manifest") << QStringLiteral("malformed");
+    QTest::newRow("size beyond its pieces") << QStringLiteral("oversized");
+    QTest::newRow("a billion pieces") << QStringLiteral("billion");
 }
 
-void TestSecureStore::damagedValueReadsAsAbsent()
+void TestSecureStore::damagedValueIsAFailure()
 {
     QFETCH(QString, damage);
     auto state = limitedState();
@@ -268,10 +270,17 @@ void TestSecureStore::damagedValueReadsAsAbsent()
         piece.append(QLatin1Char('v'));
     else if (damage == QLatin1String("checksum"))
         manifest[manifest.size() - 1] = manifest.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0');
+    else if (damage == QLatin1String("oversized"))
+        manifest.replace(QStringLiteral(" 3 %1 ").arg(3 * limit), QStringLiteral(" 3 %1 ").arg(3 * limit + 1));
+    else if (damage == QLatin1String("billion"))
+        manifest.replace(QStringLiteral(" 3 %1 ").arg(3 * limit), QStringLiteral(" 999999999 %1 ").arg(999999999 * limit));
     else
         manifest.replace(QStringLiteral(" 3 "), QStringLiteral(" x "));
+    const auto stored = state->entries;
 
-    QCOMPARE(await(reopened(state)->read(key)), std::nullopt);
+    // Never a shortened value, nor none that a write would then replace.
+    QVERIFY_THROWS_EXCEPTION(SecureStoreError, await(reopened(state)->read(key)));
+    QCOMPARE(state->entries, stored);
 }
 
 void TestSecureStore::unreadablePieceIsAFailure()
