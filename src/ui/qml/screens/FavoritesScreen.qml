@@ -63,7 +63,7 @@ Page {
         visible: running
     }
 
-    Label {
+    PlainLabel {
         objectName: "errorText"
         anchors.centerIn: parent
         width: Math.min(480, parent.width - 48)
@@ -74,7 +74,7 @@ Page {
         wrapMode: Text.Wrap
     }
 
-    Label {
+    PlainLabel {
         objectName: "emptyText"
         anchors.centerIn: parent
         width: Math.min(480, parent.width - 48)
@@ -101,7 +101,7 @@ Page {
             width: scroller.width - 32
             spacing: 6
 
-            Label {
+            PlainLabel {
                 objectName: "channelsHeading"
                 visible: favorites.channels.count > 0
                 text: qsTr("Channels")
@@ -146,7 +146,7 @@ Page {
                             Layout.preferredWidth: 22
                             Layout.preferredHeight: 22
                         }
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: row.name
                             color: Theme.lightText
@@ -169,7 +169,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "postersHeading"
                 visible: favorites.posters.count > 0
                 text: qsTr("Movies & Series")

@@ -72,7 +72,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 32
             }
-            Label {
+            PlainLabel {
                 text: qsTr("Could not reach the server. Check your internet connection.")
                 color: Theme.lightText
                 font.pixelSize: 16
@@ -137,12 +137,12 @@ Page {
                     Layout.preferredWidth: 22
                     Layout.preferredHeight: 22
                 }
-                Label {
+                PlainLabel {
                     text: qsTr("Waiting for your playlist…")
                     color: Theme.lightText
                 }
             }
-            Label {
+            PlainLabel {
                 text: qsTr("Your playlist is encrypted on the website and only this device can open it.")
                 color: Theme.mutedText
                 font.pixelSize: 12
@@ -163,7 +163,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 48
             }
-            Label {
+            PlainLabel {
                 text: AppScope.fill(qsTr("Playlist received: {name}. Loading…"), { name: controller.receivedName })
                 color: Theme.lightText
                 font.pixelSize: 16
@@ -186,14 +186,14 @@ Page {
             height: 28
             radius: 14
             color: Theme.accent
-            Label {
+            PlainLabel {
                 anchors.centerIn: parent
                 text: step.number
                 color: "white"
                 font.bold: true
             }
         }
-        Label {
+        PlainLabel {
             text: step.text
             color: Theme.lightText
             font.pixelSize: 16
@@ -226,7 +226,7 @@ Page {
             anchors.centerIn: parent
             width: parent.width - 24
             spacing: 4
-            Label {
+            PlainLabel {
                 visible: box.caption !== ""
                 text: box.caption
                 color: Theme.mutedText
@@ -236,6 +236,7 @@ Page {
             }
             TextEdit {
                 objectName: "valueText"
+                textFormat: TextEdit.PlainText
                 text: box.value
                 readOnly: true
                 selectByMouse: true
@@ -261,7 +262,7 @@ Page {
         closePolicy: Popup.CloseOnEscape
         onClosed: controller.registerDevice()
 
-        contentItem: Label {
+        contentItem: PlainLabel {
             objectName: "loadFailureText"
             text: failureDialog.message
             color: Theme.lightText

@@ -24,7 +24,7 @@ Rectangle {
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 180 } }
 
-    Label {
+    PlainLabel {
         id: label
         objectName: "snackBarText"
         anchors.fill: parent
