@@ -4,8 +4,13 @@
 #include "browse/catalog_controller.h"
 
 namespace {
-// Every item of the three catalogues, channels first, once all three have loaded.
-QCoro::Task<QList<MediaItem>> loadAllItems(AppState &state)
+struct AllCatalogs {
+    QList<MediaItem> items; // channels, films, series
+    QList<std::pair<ContentType, Category>> categories;
+};
+
+// Every item and category of the three catalogues, channels first, once all three have loaded.
+QCoro::Task<AllCatalogs> loadAllItems(AppState &state)
 {
     auto live = loadCatalog(state, ContentType::live);
     auto movies = loadCatalog(state, ContentType::movie);
@@ -17,9 +22,13 @@ QCoro::Task<QList<MediaItem>> loadAllItems(AppState &state)
     catalogs.append(co_await settle(std::move(series), failure));
     if (failure)
         std::rethrow_exception(failure);
-    QList<MediaItem> all;
-    for (const auto &catalog : catalogs)
-        all.append(catalog->items);
+    AllCatalogs all;
+    const ContentType types[] = {ContentType::live, ContentType::movie, ContentType::series};
+    for (qsizetype i = 0; i < catalogs.size(); ++i) {
+        all.items.append(catalogs[i]->items);
+        for (const Category &category : std::as_const(catalogs[i]->categories))
+            all.categories.append({types[i], category});
+    }
     co_return all;
 }
 } // namespace
@@ -35,21 +44,43 @@ void FavoritesController::load()
     if (_started)
         return;
     _started = true;
-    startLoad<QList<MediaItem>>(loadAllItems(state()), [this](QList<MediaItem> all) {
-        _all = std::move(all);
+    startLoad<AllCatalogs>(loadAllItems(state()), [this](AllCatalogs all) {
+        _all = std::move(all.items);
+        _categories = std::move(all.categories);
         refresh();
     });
+}
+
+void FavoritesController::unlock()
+{
+    _unlocked = true;
+    refresh();
 }
 
 void FavoritesController::refresh()
 {
     const QStringList keys = state().storage().favorites();
     const QSet<QString> favorites(keys.cbegin(), keys.cend());
+    // Like the catalogues: a favorite of a locked category stays hidden until the PIN is typed.
+    QSet<std::pair<ContentType, QString>> locked;
+    for (const auto &[type, category] : std::as_const(_categories)) {
+        if (!_unlocked && state().isLocked(category))
+            locked.insert({type, category.id});
+    }
     QList<int> channels, posters;
+    int lockedCount = 0;
     for (int index = 0; index < _all.size(); ++index) {
         const MediaItem &item = _all.at(index);
-        if (favorites.contains(item.favoriteKey()))
+        if (!favorites.contains(item.favoriteKey()))
+            continue;
+        if (locked.contains({item.type, item.categoryId}))
+            ++lockedCount;
+        else
             (item.type == ContentType::live ? channels : posters).append(index);
+    }
+    if (lockedCount != _lockedCount) {
+        _lockedCount = lockedCount;
+        emit lockedCountChanged();
     }
     _channels.setFavorites(favorites);
     _posters.setFavorites(favorites);

@@ -86,6 +86,21 @@ Page {
         wrapMode: Text.Wrap
     }
 
+    // Favorites of locked categories stay hidden, as in the catalogues, until the PIN is typed.
+    OutlinedButton {
+        objectName: "unlockFavoritesButton"
+        z: 1
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: favorites.loaded && favorites.lockedCount > 0
+        text: qsTr("Show locked favorites")
+        onClicked: Common.askParentalPin(page).then(function (unlocked) {
+            if (unlocked)
+                favorites.unlock()
+        })
+    }
+
     Flickable {
         id: scroller
         objectName: "favoritesPage"

@@ -53,6 +53,7 @@ Page {
             width: Math.min(560, flickable.width - 48)
             anchors.horizontalCenter: parent.horizontalCenter
             sourceComponent: controller.receivedName !== "" ? receivingView
+                           : controller.offer.length > 0 ? offerView
                            : controller.failed ? failedView
                            : controller.code === "" ? registeringView
                            : codeView
@@ -149,6 +150,82 @@ Page {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
+            }
+        }
+    }
+
+    // Whoever has the code can send a playlist: it is added only when the user says so.
+    Component {
+        id: offerView
+        ColumnLayout {
+            objectName: "inboxOffer"
+            spacing: 14
+            PlainLabel {
+                text: qsTr("Received from the website")
+                color: Theme.lightText
+                font.pixelSize: 18
+                font.bold: true
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Repeater {
+                model: controller.offer
+                delegate: Rectangle {
+                    required property var modelData
+                    required property int index
+                    objectName: "offered_" + index
+                    Layout.fillWidth: true
+                    implicitHeight: offered.implicitHeight + 24
+                    radius: Theme.cardRadius
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: Theme.border
+                    Column {
+                        id: offered
+                        anchors.centerIn: parent
+                        width: parent.width - 24
+                        spacing: 2
+                        PlainLabel {
+                            objectName: "offeredName"
+                            width: parent.width
+                            text: modelData.name
+                            color: Theme.lightText
+                            font.pixelSize: 16
+                            font.bold: true
+                            elide: Text.ElideRight
+                        }
+                        PlainLabel {
+                            objectName: "offeredHost"
+                            width: parent.width
+                            text: modelData.host
+                            color: Theme.mutedText
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+            PlainLabel {
+                text: qsTr("Add it only if you sent it yourself.")
+                color: Theme.mutedText
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                spacing: 12
+                Layout.alignment: Qt.AlignHCenter
+                OutlinedButton {
+                    objectName: "declineOfferButton"
+                    text: qsTr("Cancel")
+                    onClicked: controller.declineOffer()
+                }
+                GradientButton {
+                    objectName: "acceptOfferButton"
+                    label: qsTr("Add playlist")
+                    autofocus: true
+                    onTapped: controller.acceptOffer()
+                }
             }
         }
     }

@@ -51,5 +51,9 @@ Rectangle {
             hideTimer.interval = duration
             hideTimer.restart()
         }
+        function onDismissed(text) {
+            if (bar.text === text)
+                bar.open = false
+        }
     }
 }
