@@ -2,6 +2,7 @@
 
 #include "shell/app_scope.h"
 #include "app_state.h"
+#include "shell/image_network.h"
 #include "player/mpv_engine.h"
 #include "shell/screen_mode.h"
 #include "storage/app_storage.h"
@@ -17,6 +18,7 @@ Q_IMPORT_QML_PLUGIN(KavrinPlugin)
 
 namespace {
 struct Application {
+    ImageNetworkFactory imageNetwork; // outlives the engine that uses it
     std::unique_ptr<AppState> state;
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<UiLanguage> language;
@@ -33,6 +35,7 @@ QCoro::Task<void> startUpSteps(Application &app)
 
     app.engine = std::make_unique<QQmlApplicationEngine>();
     app.engine->addImportPath(QStringLiteral("qrc:/"));
+    app.engine->setNetworkAccessManagerFactory(&app.imageNetwork);
     app.language = std::make_unique<UiLanguage>(app.engine.get(), app.state.get());
     QObject::connect(app.engine.get(), &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -177,6 +177,8 @@ QCoro::Task<QList<PlaylistConfig>> PlaylistInbox::playlistsFromItems(QJsonArray 
     co_return co_await QtConcurrent::run([items = std::move(items), keys = std::move(keys), label = std::move(label)] {
         QList<PlaylistConfig> playlists;
         for (const QJsonValue &item : items) {
+            if (playlists.size() == maxPlaylistsPerFetch)
+                break;
             if (!item.isObject())
                 continue;
             const std::optional<InboxEnvelope> envelope = InboxEnvelope::fromJson(item.toObject());

@@ -634,6 +634,23 @@ constexpr auto rows = std::to_array<Row>({
      u"تعذّر تشغيل KAVRIN 4K.",
      u"KAVRIN 4K n’a pas pu démarrer.",
      u"KAVRIN 4K no pudo iniciarse."},
+    // trust: received playlists confirmed, PIN wait, locked favorites
+    {u"Received from the website",
+     u"تم الاستلام من الموقع",
+     u"Reçue depuis le site web",
+     u"Recibida desde el sitio web"},
+    {u"Add it only if you sent it yourself.",
+     u"لا تضفها إلا إذا أرسلتها بنفسك.",
+     u"Ajoutez-la seulement si vous l’avez envoyée vous-même.",
+     u"Añádela solo si la enviaste tú."},
+    {u"Too many wrong PINs. Try again in {n} s.",
+     u"رموز PIN خاطئة كثيرة. حاول مرة أخرى بعد {n} ث.",
+     u"Trop de codes PIN erronés. Réessayez dans {n} s.",
+     u"Demasiados PIN incorrectos. Inténtalo de nuevo en {n} s."},
+    {u"Show locked favorites",
+     u"إظهار المفضلة المقفلة",
+     u"Afficher les favoris verrouillés",
+     u"Mostrar favoritos bloqueados"},
 });
 // clang-format on
 

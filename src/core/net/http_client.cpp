@@ -48,6 +48,7 @@ bool isStatusError(QNetworkReply::NetworkError error)
     case QNetworkReply::ContentOperationNotPermittedError:
     case QNetworkReply::ContentNotFoundError:
     case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: // a 407 from the server itself
     case QNetworkReply::ContentConflictError:
     case QNetworkReply::ContentGoneError:
     case QNetworkReply::UnknownContentError:
@@ -67,6 +68,29 @@ bool isStatusError(QNetworkReply::NetworkError error)
 QString errorName(QNetworkReply::NetworkError error)
 {
     return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+}
+
+bool isHttpUrl(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// Providers' load balancers send https to http and back, which Qt refuses by default. Each hop
+// is followed while it stays on http or https, at most 10 of them.
+void followHttpRedirects(QNetworkRequest &request)
+{
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(10);
+}
+
+void verifyRedirects(QNetworkReply *reply)
+{
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
+        if (isHttpUrl(target))
+            emit reply->redirectAllowed();
+        else
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
 }
 
 struct DeleteLater {
@@ -138,8 +162,7 @@ HttpClient::~HttpClient() = default;
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
-    const QString scheme = request.url.scheme();
-    if (!request.url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!request.url.isValid() || !isHttpUrl(request.url))
         throw HttpError(HttpError::Kind::unreachable, QStringLiteral("not an http or https address"));
 
     QNetworkRequest networkRequest(request.url);
@@ -148,10 +171,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     // Qt's own ratio check would refuse large, well-compressed guides; the body ceiling
     // below bounds what a compressed answer may unpack to.
     networkRequest.setDecompressedSafetyCheckThreshold(-1);
+    followHttpRedirects(networkRequest);
 
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
         request.method == "GET" ? _manager->get(networkRequest)
                                 : _manager->sendCustomRequest(networkRequest, request.method, request.body));
+    verifyRedirects(reply.get());
     Transfer transfer(reply.get(), limits(request.kind));
     co_await reply.get();
 

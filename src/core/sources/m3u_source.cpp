@@ -109,7 +109,7 @@ M3uCatalogue catalogueOf(QList<M3uEntry> entries, QStringList guideUrls)
     for (qsizetype i = 0; i < catalogue.series.size(); ++i)
         catalogue.seriesIndex.insert(catalogue.series[i].first, i);
     catalogue.entries = std::move(entries);
-    catalogue.guideUrls = std::move(guideUrls);
+    catalogue.guideUrls = guideUrls.mid(0, M3uCatalogue::maxGuideUrls);
     return catalogue;
 }
 

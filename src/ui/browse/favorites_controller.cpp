@@ -7,13 +7,14 @@
 #include <QtConcurrent>
 
 namespace {
-// Every item of the three catalogues, channels first, once all three have loaded.
-struct AllItems {
-    QList<MediaItem> items;
-    QStringList keys; // stored form
+struct AllCatalogs {
+    QList<MediaItem> items; // channels, films, series
+    QStringList keys;       // their stored keys
+    QList<std::pair<ContentType, Category>> categories;
 };
 
-QCoro::Task<AllItems> loadAllItems(AppState &state)
+// Every item and category of the three catalogues, channels first, once all three have loaded.
+QCoro::Task<AllCatalogs> loadAllItems(AppState &state)
 {
     auto live = loadCatalog(state, ContentType::live);
     auto movies = loadCatalog(state, ContentType::movie);
@@ -25,9 +26,13 @@ QCoro::Task<AllItems> loadAllItems(AppState &state)
     catalogs.append(co_await settle(std::move(series), failure));
     if (failure)
         std::rethrow_exception(failure);
-    AllItems all;
-    for (const auto &catalog : catalogs)
-        all.items.append(catalog->items);
+    AllCatalogs all;
+    const ContentType types[] = {ContentType::live, ContentType::movie, ContentType::series};
+    for (qsizetype i = 0; i < catalogs.size(); ++i) {
+        all.items.append(catalogs[i]->items);
+        for (const Category &category : std::as_const(catalogs[i]->categories))
+            all.categories.append({types[i], category});
+    }
     // Hashing the links of a big catalogue would hold up the screen.
     all.keys = co_await QtConcurrent::run(
         [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
@@ -54,22 +59,44 @@ void FavoritesController::load()
     if (_started)
         return;
     _started = true;
-    startLoad<AllItems>(loadAllItems(state()), [this](AllItems all) {
+    startLoad<AllCatalogs>(loadAllItems(state()), [this](AllCatalogs all) {
         _all = std::move(all.items);
         _keys = std::move(all.keys);
+        _categories = std::move(all.categories);
         refresh();
     });
+}
+
+void FavoritesController::unlock()
+{
+    _unlocked = true;
+    refresh();
 }
 
 void FavoritesController::refresh()
 {
     const QStringList keys = state().storage().favorites();
     const QSet<QString> favorites(keys.cbegin(), keys.cend());
+    // Like the catalogues: a favorite of a locked category stays hidden until the PIN is typed.
+    QSet<std::pair<ContentType, QString>> locked;
+    for (const auto &[type, category] : std::as_const(_categories)) {
+        if (!_unlocked && state().isLocked(category))
+            locked.insert({type, category.id});
+    }
     QList<int> channels, posters;
+    int lockedCount = 0;
     for (int index = 0; index < _all.size(); ++index) {
         const MediaItem &item = _all.at(index);
-        if (favorites.contains(_keys.at(index)))
+        if (!favorites.contains(_keys.at(index)))
+            continue;
+        if (locked.contains({item.type, item.categoryId}))
+            ++lockedCount;
+        else
             (item.type == ContentType::live ? channels : posters).append(index);
+    }
+    if (lockedCount != _lockedCount) {
+        _lockedCount = lockedCount;
+        emit lockedCountChanged();
     }
     _channels.setFavorites(favorites, state().storage().itemKeys());
     _posters.setFavorites(favorites, state().storage().itemKeys());

@@ -197,7 +197,8 @@ void PlayerController::openCurrent(const OptString &url)
 {
     if (!_shown)
         return;
-    if (!current()) { // nothing to play was passed in: say so rather than wait forever
+    // Nothing to play was passed in, or a link the player must not open: say so rather than wait forever.
+    if (!current() || !isNetworkStream(url.value_or(current()->url))) {
         _failed = true;
         emit stateChanged();
         return;

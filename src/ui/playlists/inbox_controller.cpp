@@ -54,6 +54,32 @@ void InboxController::registerDevice()
     _open();
 }
 
+QVariantList InboxController::offer() const
+{
+    QVariantList list;
+    for (const PlaylistConfig &playlist : _offer) {
+        const QUrl address(playlist.server.value_or(playlist.m3uUrl.value_or(QString())));
+        list.append(QVariantMap{{QStringLiteral("name"), playlist.name}, {QStringLiteral("host"), address.host()}});
+    }
+    return list;
+}
+
+void InboxController::acceptOffer()
+{
+    if (_offer.isEmpty())
+        return;
+    _use(std::exchange(_offer, {}));
+}
+
+void InboxController::declineOffer()
+{
+    if (_offer.isEmpty())
+        return;
+    _offer.clear();
+    emit changed();
+    _pollTimer.start();
+}
+
 QCoro::Task<void> InboxController::_open()
 {
     const QPointer<InboxController> self(this);
@@ -83,7 +109,7 @@ QCoro::Task<void> InboxController::_open()
 
 QCoro::Task<void> InboxController::_check()
 {
-    if (!_receivedName.isEmpty())
+    if (!_receivedName.isEmpty() || !_offer.isEmpty())
         co_return;
     if (_registeredAt.hasExpired(_codeLifetime)) {
         _open();
@@ -91,10 +117,12 @@ QCoro::Task<void> InboxController::_check()
     }
     const QPointer<InboxController> self(this);
     const QList<PlaylistConfig> playlists = co_await _state->inbox()->fetch();
-    if (!self || playlists.isEmpty())
+    if (!self || playlists.isEmpty() || !_offer.isEmpty())
         co_return;
+    // Whoever knows the code can send a playlist: nothing is added before the user has seen it.
     _pollTimer.stop();
-    _use(playlists);
+    _offer = playlists;
+    emit changed();
 }
 
 QCoro::Task<void> InboxController::_use(QList<PlaylistConfig> playlists)

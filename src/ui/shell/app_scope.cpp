@@ -87,9 +87,14 @@ void AppScope::reload()
     _state->reload();
 }
 
-bool AppScope::checkParentalPin(const QString &typed) const
+bool AppScope::checkParentalPin(const QString &typed)
 {
-    return parental_pin::matches(typed, _state->storage().parentalPin());
+    return _pinThrottle.check(typed, _state->storage().parentalPin());
+}
+
+int AppScope::parentalPinWait() const
+{
+    return _pinThrottle.secondsLeft();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // the state is announced through changed(), so screens redraw from it.
 
 #include "app_state.h"
+#include "shell/parental_pin.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,8 +53,11 @@ public:
     Q_INVOKABLE QCoro::QmlTask setLanguage(const QString &code);
     // Drops every cached catalogue and guide of the active playlist (a fresh source, no login).
     Q_INVOKABLE void reload();
-    // True exactly when `typed` equals the stored parental PIN, character for character.
-    Q_INVOKABLE bool checkParentalPin(const QString &typed) const;
+    // True exactly when `typed` equals the stored parental PIN, character for character, and no
+    // wait after wrong PINs runs (parentalPinWait).
+    Q_INVOKABLE bool checkParentalPin(const QString &typed);
+    // Seconds until a PIN may be tried again after too many wrong ones; 0 when it may now.
+    Q_INVOKABLE int parentalPinWait() const;
     // Fills "{name}" placeholders of an already translated text: fill(qsTr("Season {n}"), {n: 2}).
     Q_INVOKABLE QString fill(const QString &text, const QVariantMap &args) const;
 
@@ -63,4 +67,5 @@ signals:
 private:
     explicit AppScope(AppState *state, QObject *parent = nullptr);
     AppState *_state;
+    parental_pin::Throttle _pinThrottle;
 };

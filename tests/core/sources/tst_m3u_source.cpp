@@ -152,6 +152,19 @@ private slots:
         QCOMPARE(::contentKind(url), kind);
     }
 
+    // A header that names many guides gets its first five distinct ones downloaded, no more.
+    void atMostFiveHeaderGuides()
+    {
+        QStringList links;
+        for (int i = 0; i < 8; ++i)
+            links << QStringLiteral("http://guide.example/%1.xml").arg(i);
+        const QByteArray header = "#EXTM3U url-tvg=\"" + links.join(',').toUtf8() + ',' + links[0].toUtf8() + "\"\n";
+        provider->serve("/list.m3u", FakeResponse::m3u(header + "#EXTINF:-1,One\nhttp://tv.example/1.ts\n"));
+        auto m3u = linkSource();
+        QCOMPARE(await(m3u->categories(ContentType::live)).size(), 1);
+        QCOMPARE(m3u->headerGuideUrls(), links.mid(0, 5));
+    }
+
     void catalogues()
     {
         provider->serve("/list.m3u", FakeResponse::m3u(playlist()));

@@ -96,6 +96,22 @@ private slots:
         QCOMPARE(player->currentIndex(), 0);
     }
 
+    // A playlist entry that names a local file or another protocol never reaches the engine; the
+    // next channel plays as usual.
+    void refusesLinksThatAreNotNetworkStreams()
+    {
+        show(PlayerPlaylist::live({channel(1, "file:///etc/passwd"), channel(2, "edl://%20%/etc/passwd,0,1"),
+                                   channel(3)}, 0));
+        QVERIFY(player->failed());
+        QVERIFY(engine->opened.isEmpty());
+        QVERIFY(player->handleKey(Qt::Key_Up));
+        QVERIFY(player->failed());
+        QVERIFY(engine->opened.isEmpty());
+        QVERIFY(player->handleKey(Qt::Key_Up));
+        QVERIFY(!player->failed());
+        QCOMPARE(engine->opened, QStringList{"http://h/live/u/p/3.ts"});
+    }
+
     void singleEntryDoesNotZap()
     {
         show(PlayerPlaylist::live({channel(1)}, 0));

@@ -51,6 +51,16 @@ class TestInboxController : public QObject {
         return inboxXtreamPayload(name, fixture->provider.baseUrl(), QStringLiteral("demo"), password);
     }
 
+    // Waits for the playlists of a fetch to be offered and gives their names and hosts.
+    QList<QStringList> waitForOffer()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->offer().isEmpty(), patience);
+        QList<QStringList> offered;
+        for (const QVariant &entry : controller->offer())
+            offered.append({entry.toMap().value("name").toString(), entry.toMap().value("host").toString()});
+        return offered;
+    }
+
     QStringList savedNames() const
     {
         QStringList names;
@@ -144,6 +154,13 @@ private slots:
                 [&] { shownNames.append(controller->receivedName()); });
 
         QCOMPARE(send(account(" Living Room ")), FakeInboxService::Delivery::delivered);
+        // Shown with its server and kept waiting until the user says yes.
+        QCOMPARE(waitForOffer(), (QList<QStringList>{{"Living Room", "127.0.0.1"}}));
+        QTest::qWait(300);
+        QVERIFY(savedNames().isEmpty());
+        QVERIFY(!state->source());
+        QVERIFY(connected.isEmpty());
+        controller->acceptOffer();
         QVERIFY(connected.wait(patience));
         QVERIFY(shownNames.contains(QStringLiteral("Living Room")));
         QCOMPARE(savedNames(), QStringList{"Living Room"});
@@ -171,10 +188,39 @@ private slots:
         QCOMPARE(send(account("Bedroom", "wrong")), FakeInboxService::Delivery::delivered);
         QCOMPARE(send(account("Kitchen")), FakeInboxService::Delivery::delivered);
 
+        QCOMPARE(waitForOffer(), (QList<QStringList>{{"Bedroom", "127.0.0.1"}, {"Kitchen", "127.0.0.1"}}));
+        controller->acceptOffer();
         QVERIFY(connected.wait(patience));
         QCOMPARE(shownName, QStringLiteral("Kitchen"));
         QCOMPARE(savedNames(), (QStringList{"Bedroom", "Kitchen"}));
         QCOMPARE(state->playlist()->name, QStringLiteral("Kitchen"));
+    }
+
+    // A playlist the user did not send is turned down: nothing is stored and the inbox is polled
+    // again for the one that is wanted.
+    void aDeclinedPlaylistIsDropped()
+    {
+        show();
+        waitForCode();
+        QSignalSpy connected(controller.get(), &InboxController::playlistConnected);
+        QCOMPARE(send(inboxM3uPayload("Stranger", "http://stranger.example:8080/get.php")),
+                 FakeInboxService::Delivery::delivered);
+        QCOMPARE(waitForOffer(), (QList<QStringList>{{"Stranger", "stranger.example"}}));
+        const int fetches = fixture->service.fetches();
+        QTest::qWait(300);
+        QCOMPARE(fixture->service.fetches(), fetches); // no polls while the user decides
+
+        controller->declineOffer();
+        QVERIFY(controller->offer().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->service.fetches() > fetches, patience);
+        QVERIFY(savedNames().isEmpty());
+        QVERIFY(!state->source());
+
+        QCOMPARE(send(account("Mine")), FakeInboxService::Delivery::delivered);
+        QCOMPARE(waitForOffer(), (QList<QStringList>{{"Mine", "127.0.0.1"}}));
+        controller->acceptOffer();
+        QVERIFY(connected.wait(patience));
+        QCOMPARE(savedNames(), QStringList{"Mine"});
     }
 
     // A playlist that does not load: back to the code view with the failure text; closing the
@@ -186,6 +232,8 @@ private slots:
         QSignalSpy failed(controller.get(), &InboxController::loadFailed);
         QSignalSpy connected(controller.get(), &InboxController::playlistConnected);
         QCOMPARE(send(account("Bad", "wrong")), FakeInboxService::Delivery::delivered);
+        waitForOffer();
+        controller->acceptOffer();
 
         QVERIFY(failed.wait(patience));
         QCOMPARE(failed.first().first().toString(),

@@ -34,6 +34,25 @@ UiTestCase {
         return screen
     }
 
+    // Like the catalogues, the favorites of a locked category wait for the PIN.
+    function test_lockedFavoritesWaitForThePin() {
+        verify(awaitTask(Harness.setParentalPin("1234")))
+        openFavorites(["live:10", "live:31"]) // Velvet is in "Adult Night"
+        const favorites = byName("favorites", screen)
+        compare(favorites.channels.count, 1)
+        compare(favorites.lockedCount, 1)
+        const unlock = byName("unlockFavoritesButton", screen)
+        verify(unlock.visible)
+        screenshot("favorites_locked")
+
+        click(unlock)
+        tryVerify(function () { return findChild(app, "pinField") && findChild(app, "pinField").activeFocus }, 2000)
+        type("1234")
+        keyClick(Qt.Key_Return)
+        tryCompare(favorites.channels, "count", 2)
+        verify(!unlock.visible)
+    }
+
     function test_onlySeries() {
         openFavorites(["series:s2"])
         verify(!byName("channelsHeading", screen).visible)

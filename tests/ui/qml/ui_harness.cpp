@@ -219,7 +219,7 @@ void UiHarness::openLink(const QUrl &url)
     emit changed();
 }
 
-QString UiHarness::imageUrl()
+QString UiHarness::imageUrl(const QString &path)
 {
     if (!_images) {
         _images = std::make_unique<FakeProvider>();
@@ -230,9 +230,14 @@ QString UiHarness::imageUrl()
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        _images->serve(QStringLiteral("/poster.png"), FakeResponse::text(png, "image/png"));
+        _images->route(QStringLiteral("/*"), [png](const FakeRequest &) { return FakeResponse::text(png, "image/png"); });
     }
-    return _images->url(QStringLiteral("/poster.png")).toString();
+    return _images->url(path).toString();
+}
+
+int UiHarness::imageRequests(const QString &path) const
+{
+    return _images ? int(_images->requestCount(path)) : 0;
 }
 
 void UiHarness::pressKey(QQuickItem *item, int key) const

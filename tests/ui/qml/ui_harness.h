@@ -59,8 +59,10 @@ public:
     // system, which has no browser in the tests.
     Q_INVOKABLE void captureLinks(bool on);
     Q_INVOKABLE void clearOpenedLinks();
-    // A small PNG served over loopback HTTP.
-    Q_INVOKABLE QString imageUrl();
+    // A small PNG served over loopback HTTP, as /poster.png or as another `path` of the same server.
+    Q_INVOKABLE QString imageUrl(const QString &path = QStringLiteral("/poster.png"));
+    // How many requests that server has had for `path`.
+    Q_INVOKABLE int imageRequests(const QString &path) const;
     // Presses and releases, in the window that shows `item`, a key that keyClick cannot type
     // (QtTest knows no text for a remote's Guide or media keys, and stops at them).
     Q_INVOKABLE void pressKey(QQuickItem *item, int key) const;

@@ -157,6 +157,39 @@ private slots:
         QCOMPARE(parental_pin::matches(typed, stored), matches);
     }
 
+    // Four wrong PINs cost nothing; the fifth makes the next try wait 30 s, each further one twice
+    // as long; while a wait runs even the right PIN is refused; the right PIN starts over.
+    void wrongPinsMakeTriesWait()
+    {
+        using namespace std::chrono_literals;
+        parental_pin::Throttle throttle;
+        const OptString stored(u"1234"_s);
+        auto now = parental_pin::Throttle::Clock::now();
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(!throttle.check(u"0000"_s, stored, now));
+            QCOMPARE(throttle.secondsLeft(now), 0);
+        }
+        QVERIFY(!throttle.check(u"0000"_s, stored, now));
+        QCOMPARE(throttle.secondsLeft(now), 30);
+        QCOMPARE(throttle.secondsLeft(now + 29500ms), 1);
+        QVERIFY(!throttle.check(u"1234"_s, stored, now + 29s)); // still waiting
+        now += 30s;
+        QCOMPARE(throttle.secondsLeft(now), 0);
+        QVERIFY(!throttle.check(u"0000"_s, stored, now));
+        QCOMPARE(throttle.secondsLeft(now), 60);
+        now += 60s;
+        QVERIFY(throttle.check(u"1234"_s, stored, now));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!throttle.check(u"0000"_s, stored, now));
+        QCOMPARE(throttle.secondsLeft(now), 0);
+
+        for (int i = 0; i < 20; ++i) { // the wait grows to an hour and stops there
+            now += 2h;
+            throttle.check(u"0000"_s, stored, now);
+        }
+        QCOMPARE(throttle.secondsLeft(now), 3600);
+    }
+
     void supportPhone_data()
     {
         QTest::addColumn<QString>("phone");

@@ -63,7 +63,7 @@ Page {
         visible: running
     }
 
-    Label {
+    PlainLabel {
         objectName: "errorText"
         anchors.centerIn: parent
         width: Math.min(480, parent.width - 48)
@@ -74,7 +74,7 @@ Page {
         wrapMode: Text.Wrap
     }
 
-    Label {
+    PlainLabel {
         objectName: "emptyText"
         anchors.centerIn: parent
         width: Math.min(480, parent.width - 48)
@@ -84,6 +84,21 @@ Page {
         font.pixelSize: 15
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
+    }
+
+    // Favorites of locked categories stay hidden, as in the catalogues, until the PIN is typed.
+    OutlinedButton {
+        objectName: "unlockFavoritesButton"
+        z: 1
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: favorites.loaded && favorites.lockedCount > 0
+        text: qsTr("Show locked favorites")
+        onClicked: Common.askParentalPin(page).then(function (unlocked) {
+            if (unlocked)
+                favorites.unlock()
+        })
     }
 
     Flickable {
@@ -101,7 +116,7 @@ Page {
             width: scroller.width - 32
             spacing: 6
 
-            Label {
+            PlainLabel {
                 objectName: "channelsHeading"
                 visible: favorites.channels.count > 0
                 text: qsTr("Channels")
@@ -146,7 +161,7 @@ Page {
                             Layout.preferredWidth: 22
                             Layout.preferredHeight: 22
                         }
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: row.name
                             color: Theme.lightText
@@ -169,7 +184,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "postersHeading"
                 visible: favorites.posters.count > 0
                 text: qsTr("Movies & Series")

@@ -41,7 +41,7 @@ Page {
                     name: "history"
                     color: Theme.amber
                 }
-                Label {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     text: AppScope.fill(qsTr("Replay: {n} days"), { n: guide.archiveDays })
                     color: Theme.lightText
@@ -133,7 +133,7 @@ Page {
             name: "event_busy"
             color: Theme.mutedText
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: qsTr("No programme guide for this channel")
             color: Theme.lightText
@@ -142,7 +142,7 @@ Page {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: qsTr("Your provider sends no guide for this channel.")
             color: Theme.mutedText
@@ -203,7 +203,7 @@ Page {
                 border.width: chip.selected ? 0 : 1
                 border.color: Theme.border
             }
-            Label {
+            PlainLabel {
                 id: chipText
                 anchors.centerIn: parent
                 text: page.dayLabel(chip.modelData)
@@ -292,13 +292,13 @@ Page {
                     Layout.preferredWidth: 52
                     Layout.alignment: Qt.AlignTop
                     spacing: 2
-                    Label {
+                    PlainLabel {
                         text: tile.start
                         color: tile.running ? Theme.accent : Theme.lightText
                         font.pixelSize: 15
                         font.bold: true
                     }
-                    Label {
+                    PlainLabel {
                         text: tile.stop
                         color: Theme.mutedText
                         font.pixelSize: 12
@@ -307,7 +307,7 @@ Page {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         text: tile.title
                         color: Theme.lightText
@@ -318,7 +318,7 @@ Page {
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignLeft
                     }
-                    Label {
+                    PlainLabel {
                         visible: tile.description !== ""
                         Layout.fillWidth: true
                         text: tile.description
@@ -375,7 +375,7 @@ Page {
                             name: "history"
                             color: Theme.amber
                         }
-                        Label {
+                        PlainLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             text: tile.running ? qsTr("LIVE") : qsTr("Replay")
                             color: "white"

@@ -44,7 +44,7 @@ Page {
                 Layout.preferredHeight: implicitHeight
             }
             Item { Layout.fillWidth: true }
-            Label {
+            PlainLabel {
                 objectName: "clock"
                 text: home.twoDigits(home.now.getHours()) + ":" + home.twoDigits(home.now.getMinutes())
                 color: Theme.lightText
@@ -169,7 +169,7 @@ Page {
                 radius: 4
                 color: AppScope.accountStatusOk ? Theme.statusGood : Theme.statusBad
             }
-            Label {
+            PlainLabel {
                 objectName: "playlistName"
                 text: AppScope.playlistName
                 color: Theme.lightText
@@ -180,7 +180,7 @@ Page {
                 horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
             }
-            Label {
+            PlainLabel {
                 objectName: "expiry"
                 text: AppScope.fill(qsTr("Expires: {date}"),
                                     { date: AppScope.accountExpiresOn !== "" ? AppScope.accountExpiresOn : qsTr("Unlimited") })

@@ -124,7 +124,7 @@ Page {
                 onToggleFavorite: catalog.toggleFavorite(item)
             }
 
-            Label {
+            PlainLabel {
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: channels.count === 0

@@ -107,7 +107,7 @@ Page {
             onToggleFavorite: function (index) { catalog.toggleFavorite(catalog.items.item(index)) }
         }
 
-        Label {
+        PlainLabel {
             objectName: "emptyText"
             anchors.centerIn: grid
             visible: grid.count === 0

@@ -127,7 +127,7 @@ Page {
             color: Theme.accent
             size: 48
         }
-        Label {
+        PlainLabel {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: screen.width - 48
             text: qsTr("This stream could not be played.")
@@ -173,7 +173,7 @@ Page {
             id: resumeRow
             anchors.centerIn: parent
             spacing: 12
-            Label {
+            PlainLabel {
                 objectName: "resumeText"
                 text: AppScope.fill(qsTr("Resumed at {time}"), { time: player.resumedAtText })
                 color: "white"

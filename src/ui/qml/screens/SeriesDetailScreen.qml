@@ -95,7 +95,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     spacing: 6
-                    Label {
+                    PlainLabel {
                         objectName: "seriesName"
                         Layout.fillWidth: true
                         text: series.name
@@ -105,7 +105,7 @@ Page {
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignLeft
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "genre"
                         visible: series.genre !== ""
                         Layout.fillWidth: true
@@ -114,7 +114,7 @@ Page {
                         font.pixelSize: 13
                         horizontalAlignment: Text.AlignLeft
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "plot"
                         visible: series.plot !== ""
                         Layout.fillWidth: true
@@ -163,7 +163,7 @@ Page {
                         border.width: chip.selected ? 0 : 1
                         border.color: Theme.border
                     }
-                    Label {
+                    PlainLabel {
                         id: chipText
                         anchors.centerIn: parent
                         text: AppScope.fill(qsTr("Season {n}"), { n: chip.modelData })
@@ -174,7 +174,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "noEpisodes"
                 visible: series.episodes.count === 0
                 Layout.fillWidth: true
@@ -240,7 +240,7 @@ Page {
                             id: texts
                             Layout.fillWidth: true
                             spacing: 3
-                            Label {
+                            PlainLabel {
                                 Layout.fillWidth: true
                                 text: AppScope.fill(qsTr("Episode {n}"), { n: tile.number })
                                 color: Theme.accent
@@ -248,7 +248,7 @@ Page {
                                 font.bold: true
                                 horizontalAlignment: Text.AlignLeft
                             }
-                            Label {
+                            PlainLabel {
                                 Layout.fillWidth: true
                                 text: tile.title
                                 color: Theme.lightText
@@ -258,7 +258,7 @@ Page {
                                 elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignLeft
                             }
-                            Label {
+                            PlainLabel {
                                 visible: tile.duration !== ""
                                 Layout.fillWidth: true
                                 text: tile.duration

@@ -162,7 +162,7 @@ Page {
             SectionHeader { text: qsTr("Player") }
             SettingsCard {
                 Layout.fillWidth: true
-                Label {
+                PlainLabel {
                     text: qsTr("Subtitle size")
                     color: Theme.lightText
                     font.pixelSize: 16
@@ -254,7 +254,7 @@ Page {
                 onClicked: page.removePlaylist()
             }
 
-            Label {
+            PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 12
                 text: settings.versionText

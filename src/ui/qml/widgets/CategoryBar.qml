@@ -68,7 +68,7 @@ ListView {
                 name: entry.iconName
                 color: entry.selected ? "white" : Theme.mutedText
             }
-            Label {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 width: bar.vertical ? content.width - (entry.iconName !== "" ? 26 : 0) : implicitWidth
                 text: entry.kind === "all" ? qsTr("All")

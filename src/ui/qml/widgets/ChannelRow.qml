@@ -35,7 +35,7 @@ TvTap {
         anchors.rightMargin: 8
         spacing: 12
 
-        Label {
+        PlainLabel {
             objectName: "position"
             text: row.index + 1
             color: Theme.mutedText
@@ -64,7 +64,7 @@ TvTap {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                Label {
+                PlainLabel {
                     objectName: "channelName"
                     Layout.fillWidth: implicitWidth > width
                     Layout.maximumWidth: implicitWidth

@@ -56,7 +56,7 @@ TvTap {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: row.title
                 color: Theme.lightText
@@ -66,7 +66,7 @@ TvTap {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 visible: row.subtitle !== ""
                 text: row.subtitle

@@ -47,6 +47,7 @@ Item {
                 implicitHeight: numberText.implicitHeight + 6
                 Text {
                     id: numberText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: controls.player.channelNumber
                     color: "white"
@@ -54,7 +55,7 @@ Item {
                     font.pixelSize: 16
                 }
             }
-            Label {
+            PlainLabel {
                 objectName: "title"
                 Layout.fillWidth: true
                 text: controls.player.title
@@ -74,6 +75,7 @@ Item {
                 implicitHeight: liveText.implicitHeight + 6
                 Text {
                     id: liveText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: qsTr("LIVE")
                     color: "white"

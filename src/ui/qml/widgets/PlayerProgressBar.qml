@@ -10,7 +10,7 @@ RowLayout {
 
     spacing: 12
 
-    Label {
+    PlainLabel {
         objectName: "positionText"
         text: bar.player.formatTime(bar.player.position)
         color: "white"
@@ -33,7 +33,7 @@ RowLayout {
             restoreMode: Binding.RestoreNone
         }
     }
-    Label {
+    PlainLabel {
         objectName: "durationText"
         text: bar.player.formatTime(bar.player.duration)
         color: "white"

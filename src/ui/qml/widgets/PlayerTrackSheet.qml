@@ -85,7 +85,7 @@ Drawer {
                 color: Theme.mutedText
                 size: 18
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 Layout.bottomMargin: 8
@@ -115,7 +115,7 @@ Drawer {
                     color: tile.selected ? Theme.accent : Theme.mutedText
                     size: 22
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: tile.label
                     // On the leading edge whatever the script of the label.
@@ -142,7 +142,7 @@ Drawer {
         }
     }
 
-    Label {
+    PlainLabel {
         id: noTracks
         objectName: "noTracks"
         anchors.centerIn: parent

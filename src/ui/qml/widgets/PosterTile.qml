@@ -62,7 +62,7 @@ TvTap {
                     name: "star"
                     color: Theme.amber
                 }
-                Label {
+                PlainLabel {
                     text: tile.ratingBadge
                     color: "white"
                     font.pixelSize: 11
@@ -84,7 +84,7 @@ TvTap {
         }
     }
 
-    Label {
+    PlainLabel {
         id: title
         anchors.left: parent.left
         anchors.right: parent.right
