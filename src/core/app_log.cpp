@@ -18,16 +18,16 @@ QString scrubbed(const QString &line)
     constexpr auto caseless = QRegularExpression::CaseInsensitiveOption;
     static const Rule rules[] = {
         // scheme://user:password@host
-        {QRegularExpression(QStringLiteral(R"(([a-z][a-z0-9+.\-]*://)[^/\s@?#]+@)"), caseless), QStringLiteral("\\1•••@")},
+        {QRegularExpression(QStringLiteral(R"re(([a-z][a-z0-9+.\-]*://)[^/\s@?#]+@)re"), caseless), QStringLiteral("\\1•••@")},
         // ?username=…&password=…&pin=…
-        {QRegularExpression(QStringLiteral(R"(([?&;](?:user(?:name)?|pass(?:word|wd)?|pwd|pin|token|auth|key)=)[^&\s"'<>]*)"),
+        {QRegularExpression(QStringLiteral(R"re(([?&;](?:user(?:name)?|pass(?:word|wd)?|pwd|pin|token|auth|key)=)[^&\s"'<>]*)re"),
                             caseless),
          QStringLiteral("\\1•••")},
         // /live/<user>/<password>/<id>.ts and the other Xtream Codes stream kinds
-        {QRegularExpression(QStringLiteral(R"((/(?:live|movie|series|timeshift|catchup)/)[^/\s]+/[^/\s]+(?=/))"), caseless),
+        {QRegularExpression(QStringLiteral(R"re((/(?:live|movie|series|timeshift|catchup)/)[^/\s]+/[^/\s]+(?=/))re"), caseless),
          QStringLiteral("\\1•••/•••")},
         // password: x, "pin": "1234"
-        {QRegularExpression(QStringLiteral(R"((\b(?:password|passwd|pin)"?\s*[:=]\s*"?)[^"\s,;&}]+)"), caseless),
+        {QRegularExpression(QStringLiteral(R"re((\b(?:password|passwd|pin)"?\s*[:=]\s*"?)[^"\s,;&}]+)re"), caseless),
          QStringLiteral("\\1•••")},
     };
     QString text = line;

@@ -117,8 +117,11 @@ private slots:
             // the source made, which carry the account.
             const QList<MediaItem> channels = await(state.source()->items(ContentType::live));
             QVERIFY(!channels.isEmpty());
-            for (const MediaItem &channel : channels)
-                qWarning().noquote() << "mpv: Failed to open" << channel.url << "(" << QUrl(channel.url).toString(QUrl::FullyEncoded) << ")";
+            for (const MediaItem &channel : channels) {
+                const QString url = channel.url.value_or(QString());
+                QVERIFY(url.contains(provider.baseUrl()));
+                qWarning().noquote() << "mpv: Failed to open" << url << "(" << QUrl(url).toString(QUrl::FullyEncoded) << ")";
+            }
             const QUrl link = provider.url(u"/get.php"_s);
             qCritical().noquote() << "refused:" << link.toString() + u"?username="_s + user + u"&password="_s
                                                          + QString::fromLatin1(QUrl::toPercentEncoding(password));

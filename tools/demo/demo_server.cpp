@@ -153,7 +153,7 @@ QString DemoServer::instructions() const
                "                 through Xtream Codes, and the program offers to use it)\n"
                "  Refused M3U    %6\n"
                "                 (refused by a Cloudflare browser check too, with no account behind it: the\n"
-               "                 program tells why, with the Ray ID %7, and writes a note for the provider)\n"
+               "                 program shows why, the Ray ID (%7-…) and a note for the provider)\n"
                "  From website   choose \"Add from website\" in the program, then type the Device ID, the code\n"
                "                 and a playlist at %8\n"
                "                 (the inbox answers a program started with --inbox-service %9)\n")

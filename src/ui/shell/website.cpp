@@ -12,7 +12,9 @@ namespace links {
 
 QString hostAndPort(const QString &address)
 {
-    return QUrl(address).authority(QUrl::RemoveUserInfo);
+    const QString shown = QUrl(address).toString(QUrl::RemoveScheme | QUrl::RemoveUserInfo | QUrl::RemovePath
+                                                 | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    return shown.startsWith(QLatin1String("//")) ? shown.mid(2) : shown;
 }
 
 bool isSupportPhone(const QString &phone)
