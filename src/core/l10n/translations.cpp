@@ -651,6 +651,15 @@ constexpr auto rows = std::to_array<Row>({
      u"إظهار المفضلة المقفلة",
      u"Afficher les favoris verrouillés",
      u"Mostrar favoritos bloqueados"},
+    // start-up and support: single-stream links, the log file
+    {u"This link is one stream, not a playlist. Use the M3U playlist link your provider gave you.",
+     u"هذا الرابط بثّ واحد وليس قائمة تشغيل. استخدم رابط قائمة M3U الذي أعطاك إياه مزوّدك.",
+     u"Ce lien est un seul flux, pas une playlist. Utilisez le lien de playlist M3U fourni par votre fournisseur.",
+     u"Este enlace es una sola emisión, no una lista. Usa el enlace de lista M3U que te dio tu proveedor."},
+    {u"Log file",
+     u"ملف السجل",
+     u"Fichier journal",
+     u"Archivo de registro"},
 });
 // clang-format on
 

@@ -2,7 +2,6 @@
 
 #include "shell/app_scope.h"
 #include "app_state.h"
-#include "build_config.h"
 #include "l10n/l10n.h"
 #include "inbox/playlist_inbox.h"
 #include "shell/website.h"
@@ -30,7 +29,7 @@ QString InboxController::spacedCode() const
 
 QString InboxController::uploadAddress() const
 {
-    return links::hostOf(QStringLiteral(KAVRIN_WEBSITE_URL)) + QStringLiteral("/upload");
+    return links::hostAndPort(ProductAddresses::current().website) + QStringLiteral("/upload");
 }
 
 void InboxController::setPollInterval(int milliseconds)

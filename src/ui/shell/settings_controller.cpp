@@ -2,10 +2,15 @@
 
 #include "shell/account_text.h"
 #include "shell/app_scope.h"
+#include "app_log.h"
 #include "app_state.h"
+#include "app_version.h"
 #include "l10n/l10n.h"
 #include "shell/parental_pin.h"
+#include "shell/website.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 void SavedPlaylistsModel::reset(const QList<PlaylistConfig> &playlists, int activeIndex)
@@ -110,6 +115,21 @@ QVariantList SettingsController::languages() const
 QString SettingsController::subtitleSize() const
 {
     return enumName(_state->storage().subtitleSize());
+}
+
+QString SettingsController::versionText() const
+{
+    return QStringLiteral("KAVRIN 4K " KAVRIN_VERSION);
+}
+
+QString SettingsController::logFile() const
+{
+    return QDir::toNativeSeparators(AppLog::filePath());
+}
+
+bool SettingsController::openLogFolder() const
+{
+    return links::openExternal(QUrl::fromLocalFile(QFileInfo(AppLog::filePath()).absolutePath()));
 }
 
 bool SettingsController::inboxAvailable() const

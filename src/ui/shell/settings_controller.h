@@ -48,6 +48,7 @@ class SettingsController : public QObject {
     Q_PROPERTY(QString subtitleSize READ subtitleSize NOTIFY subtitleSizeChanged)
     Q_PROPERTY(bool inboxAvailable READ inboxAvailable NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString logFile READ logFile CONSTANT)
 
 public:
     explicit SettingsController(QObject *parent = nullptr);
@@ -63,7 +64,10 @@ public:
     QVariantList languages() const;
     QString subtitleSize() const;
     bool inboxAvailable() const;
-    QString versionText() const { return QStringLiteral("KAVRIN 4K 1.0.0"); }
+    QString versionText() const;
+    QString logFile() const; // where warnings and errors are written, for support
+    // Shows the log file's folder in the system's file manager; false when that failed.
+    Q_INVOKABLE bool openLogFolder() const;
 
     // Resolves with an empty text, or the translated failure of the new playlist's login.
     Q_INVOKABLE QCoro::QmlTask switchTo(int index);

@@ -4,6 +4,7 @@
 #include "playlists/inbox_controller.h"
 #include "inbox_fixture.h"
 #include "l10n/l10n.h"
+#include "shell/website.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -102,7 +103,12 @@ private slots:
         QCOMPARE(controller->code(), registeredCode());
         QCOMPARE(controller->spacedCode(), controller->code().left(3) + ' ' + controller->code().mid(3));
         QCOMPARE(controller->deviceId(), await(state->deviceIdentity().displayDeviceId()).value());
-        QCOMPARE(controller->uploadAddress(), QUrl(QStringLiteral(KAVRIN_WEBSITE_URL)).host() + "/upload");
+        QCOMPARE(controller->uploadAddress(), links::hostAndPort(ProductAddresses::current().website) + "/upload");
+        // The website given at start is the one shown, with its port: without it the page is not found.
+        const ProductAddresses before = ProductAddresses::current();
+        ProductAddresses::use({QStringLiteral("http://127.0.0.1:8787"), before.inboxService});
+        QCOMPARE(controller->uploadAddress(), QStringLiteral("127.0.0.1:8787/upload"));
+        ProductAddresses::use(before);
         QTRY_VERIFY_WITH_TIMEOUT(fixture->service.fetches() >= 2, patience);
     }
 

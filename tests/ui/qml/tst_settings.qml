@@ -233,6 +233,16 @@ UiTestCase {
             waitForSnack("WhatsApp could not be opened on this device.")
         }
 
+        // Support asks for the log: the row names the file and opens its folder.
+        const log = byName("logFileRow")
+        verify(/[\/\\]logs[\/\\]kavrin4k\.log$/.test(log.subtitle), log.subtitle)
+        Harness.captureLinks(true)
+        const opened = Harness.openedLinks.length
+        activate(log)
+        tryCompare(Harness.openedLinks, "length", opened + 1)
+        verify(/^file:\/\/.*\/logs$/.test(Harness.openedLinks[opened]), Harness.openedLinks[opened])
+        Harness.captureLinks(false)
+
         const privacy = byName("privacyRow")
         activate(privacy)
         tryVerify(function () { return screen.objectName === "legalScreen" && !stack.busy })

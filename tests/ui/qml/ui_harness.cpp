@@ -201,10 +201,13 @@ void UiHarness::captureLinks(bool on)
     if (on == _capturing)
         return;
     _capturing = on;
-    if (on)
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openLink");
-    else
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    // file: the folders the program shows, such as the log's.
+    for (const QString scheme : {QStringLiteral("https"), QStringLiteral("file")}) {
+        if (on)
+            QDesktopServices::setUrlHandler(scheme, this, "openLink");
+        else
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
 }
 
 void UiHarness::clearOpenedLinks()

@@ -55,7 +55,7 @@ public:
     Q_INVOKABLE QStringList playlistNames() const;
     Q_INVOKABLE int activeIndex() const;
 
-    // While on, https links go to openedLinks instead of the system; while off, they go to the
+    // While on, https and file links go to openedLinks instead of the system; while off, they go to the
     // system, which has no browser in the tests.
     Q_INVOKABLE void captureLinks(bool on);
     Q_INVOKABLE void clearOpenedLinks();

@@ -229,8 +229,10 @@ private slots:
 
     void websiteHost()
     {
-        QCOMPARE(links::hostOf(u"https://kavrin4k.app"_s), u"kavrin4k.app"_s);
-        QCOMPARE(links::hostOf(u"https://www.example.com:8443/help?x=1"_s), u"www.example.com"_s);
+        QCOMPARE(links::hostAndPort(u"https://kavrin4k.app"_s), u"kavrin4k.app"_s);
+        // The port stays: without it the address leads nowhere.
+        QCOMPARE(links::hostAndPort(u"https://www.example.com:8443/help?x=1"_s), u"www.example.com:8443"_s);
+        QCOMPARE(links::hostAndPort(u"http://me:secret@127.0.0.1:8787/upload"_s), u"127.0.0.1:8787"_s);
     }
 
     void legalLines_data()

@@ -241,6 +241,13 @@ Page {
                     title: qsTr("Terms of use")
                     onTapped: page.open("LegalScreen.qml", { doc: "terms" })
                 }
+                ListRow {
+                    objectName: "logFileRow"
+                    iconName: "folder"
+                    title: qsTr("Log file")
+                    subtitle: settings.logFile
+                    onTapped: settings.openLogFolder()
+                }
             }
 
             OutlinedButton {
