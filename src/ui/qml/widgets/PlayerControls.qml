@@ -14,6 +14,12 @@ Item {
     signal back()
     signal guide()
 
+    // The controls the arrows move between, in no particular order (the screen picks the
+    // nearest one in the direction pressed).
+    readonly property var buttons: [backButton, guideButton, tracksButton, favoriteButton, fillButton, muteButton,
+        volumeSlider, previousButton, replayButton, playButton, forwardButton, nextButton, progressBar.seekBar]
+    readonly property Item centreButton: playButton
+
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
@@ -34,6 +40,7 @@ Item {
             spacing: 8
 
             PlayerTopButton {
+                id: backButton
                 objectName: "backButton"
                 iconName: "back"
                 onClicked: controls.back()
@@ -53,6 +60,14 @@ Item {
                     font.weight: Font.ExtraBold
                     font.pixelSize: 16
                 }
+            }
+            Artwork {
+                objectName: "channelLogo"
+                visible: controls.player.isLive && controls.player.logo.length > 0
+                implicitWidth: 56
+                implicitHeight: 36
+                url: controls.player.logo
+                placeholderIcon: "tv"
             }
             Label {
                 objectName: "title"
@@ -82,6 +97,7 @@ Item {
                 }
             }
             PlayerTopButton {
+                id: guideButton
                 objectName: "guideButton"
                 visible: controls.player.isLive && controls.player.guideAvailable
                 iconName: "guide"
@@ -89,6 +105,7 @@ Item {
                 onClicked: controls.guide()
             }
             PlayerTopButton {
+                id: tracksButton
                 objectName: "tracksButton"
                 visible: controls.player.hasTracks
                 iconName: "subtitles"
@@ -96,16 +113,49 @@ Item {
                 onClicked: controls.player.showTracks()
             }
             PlayerTopButton {
+                id: favoriteButton
                 objectName: "favoriteButton"
                 iconName: controls.player.isFavorite ? "heart" : "heartOutline"
                 iconColor: controls.player.isFavorite ? Theme.accent : "white"
                 onClicked: controls.player.toggleFavorite()
             }
             PlayerTopButton {
+                id: fillButton
                 objectName: "fillButton"
                 iconName: controls.player.fill ? "fit" : "fill"
                 tip: controls.player.fill ? qsTr("Fit") : qsTr("Fill")
                 onClicked: controls.player.toggleFill()
+            }
+            PlayerTopButton {
+                id: muteButton
+                objectName: "muteButton"
+                iconName: controls.player.volume.muted || controls.player.volume.level === 0 ? "volumeOff" : "volume"
+                tip: controls.player.volume.muted ? qsTr("Sound on") : qsTr("Mute")
+                onClicked: controls.player.volume.toggleMute()
+            }
+            Slider {
+                id: volumeSlider
+                objectName: "volumeSlider"
+                implicitWidth: 110
+                focusPolicy: Qt.TabFocus
+                from: 0
+                to: 100
+                stepSize: 5
+                onMoved: controls.player.volume.level = Math.round(value)
+                // Follows the keys and the wheel too, except while the user drags.
+                Binding on value {
+                    when: !volumeSlider.pressed
+                    value: controls.player.volume.muted ? 0 : controls.player.volume.level
+                    restoreMode: Binding.RestoreNone
+                }
+                // The same ring as the buttons beside it.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: "transparent"
+                    border.width: volumeSlider.activeFocus ? 3 : 0
+                    border.color: "white"
+                }
             }
         }
 
@@ -133,6 +183,7 @@ Item {
             LayoutMirroring.enabled: false
 
             PlayerRoundButton {
+                id: previousButton
                 objectName: "previousButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: controls.player.canSkip
@@ -140,6 +191,7 @@ Item {
                 onClicked: controls.player.jump(-1)
             }
             PlayerRoundButton {
+                id: replayButton
                 objectName: "replayButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !controls.player.isLive
@@ -147,6 +199,7 @@ Item {
                 onClicked: controls.player.seek(-10000)
             }
             PlayerRoundButton {
+                id: playButton
                 objectName: "playButton"
                 anchors.verticalCenter: parent.verticalCenter
                 primary: true
@@ -156,6 +209,7 @@ Item {
                 onClicked: controls.player.togglePlay()
             }
             PlayerRoundButton {
+                id: forwardButton
                 objectName: "forwardButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !controls.player.isLive
@@ -163,6 +217,7 @@ Item {
                 onClicked: controls.player.seek(10000)
             }
             PlayerRoundButton {
+                id: nextButton
                 objectName: "nextButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: controls.player.canSkip
@@ -174,6 +229,7 @@ Item {
         Item { Layout.fillHeight: true }
 
         PlayerProgressBar {
+            id: progressBar
             objectName: "progressBar"
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
