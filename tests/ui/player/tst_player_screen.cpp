@@ -528,12 +528,15 @@ private slots:
             QVERIFY2(row.contains(QLatin1String(name)), qPrintable(row.join(' ')));
         snapshot("film_top_focus");
 
-        // Each pressed with OK (the slider with the arrows).
-        press(Qt::Key_Left); // the slider's own keys: quieter
-        QTRY_COMPARE(player->volume()->level(), 95);
-        press(Qt::Key_Up);
-        press(Qt::Key_Down); // leaves the slider; back along the row
-        moveTo(Qt::Key_Left, "muteButton");
+        // Each pressed with OK; the level is held with OK, set with the arrows and let go with OK.
+        press(Qt::Key_Return);
+        press(Qt::Key_Left);
+        QCOMPARE(player->volume()->level(), 95);
+        QCOMPARE(focusName(), QStringLiteral("volumeSlider"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Left); // on along the row
+        QCOMPARE(focusName(), QStringLiteral("muteButton"));
+        QCOMPARE(player->volume()->level(), 95);
         press(Qt::Key_Return);
         QVERIFY(player->volume()->muted());
         moveTo(Qt::Key_Left, "fillButton");

@@ -289,6 +289,10 @@ Page {
         Behavior on opacity { NumberAnimation { duration: 250 } }
         onBack: screen.close()
         onGuide: player.openGuide()
+        onNavigate: function (key) {
+            screen.moveFocus(key)
+            player.showControlsNow()
+        }
     }
 
     // Above the centre buttons, never over them.

@@ -13,6 +13,8 @@ Item {
 
     signal back()
     signal guide()
+    // An arrow the focused control passes on to the screen's navigation.
+    signal navigate(int key)
 
     // The controls the arrows move between, in no particular order (the screen picks the
     // nearest one in the direction pressed).
@@ -133,28 +135,49 @@ Item {
                 tip: controls.player.volume.muted ? qsTr("Sound on") : qsTr("Mute")
                 onClicked: controls.player.volume.toggleMute()
             }
+            // OK takes hold of the level: then the arrows set it, and OK or Back lets go. Until
+            // then the arrows move on, as from any other control.
             Slider {
                 id: volumeSlider
                 objectName: "volumeSlider"
+                property bool adjusting: false
                 implicitWidth: 110
                 focusPolicy: Qt.TabFocus
                 from: 0
                 to: 100
                 stepSize: 5
                 onMoved: controls.player.volume.level = Math.round(value)
+                onActiveFocusChanged: adjusting = false
                 // Follows the keys and the wheel too, except while the user drags.
                 Binding on value {
                     when: !volumeSlider.pressed
                     value: controls.player.volume.muted ? 0 : controls.player.volume.level
                     restoreMode: Binding.RestoreNone
                 }
-                // The same ring as the buttons beside it.
+                Keys.onPressed: function (event) {
+                    const key = event.key
+                    if (key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Select
+                            || (volumeSlider.adjusting && (key === Qt.Key_Escape || key === Qt.Key_Back))) {
+                        volumeSlider.adjusting = !volumeSlider.adjusting
+                    } else if (key === Qt.Key_Left || key === Qt.Key_Right) {
+                        if (!volumeSlider.adjusting)
+                            controls.navigate(key)
+                        else if ((key === Qt.Key_Right) !== volumeSlider.mirrored)
+                            controls.player.volume.up()
+                        else
+                            controls.player.volume.down()
+                    } else {
+                        return
+                    }
+                    event.accepted = true
+                }
+                // The same ring as the buttons beside it; the accent while the level is held.
                 Rectangle {
                     anchors.fill: parent
                     radius: height / 2
                     color: "transparent"
                     border.width: volumeSlider.activeFocus ? 3 : 0
-                    border.color: "white"
+                    border.color: volumeSlider.adjusting ? Theme.accent : "white"
                 }
             }
         }
