@@ -21,6 +21,9 @@ ApplicationWindow {
     LayoutMirroring.enabled: AppScope.rtl
     LayoutMirroring.childrenInherit: true
 
+    // Its size, place and maximised state from last time, kept from now on.
+    Component.onCompleted: ScreenMode.attachWindow(window)
+
     AppRoot {
         anchors.fill: parent
         focus: true

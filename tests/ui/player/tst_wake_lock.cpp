@@ -124,6 +124,27 @@ private slots:
         QTRY_COMPARE(desktop->calls.size(), 2);
         QCOMPARE(desktop->calls[1], QStringLiteral("UnInhibit 42"));
     }
+
+    // A replay opened from the guide over a live channel: closing it leaves the live player's lock.
+    void nestedPlayerLeavesTheFirstOnesLock()
+    {
+        startDesktop();
+        PlayerState app;
+        PlayerController live;
+        PlayerController replay;
+        for (PlayerController *player : {&live, &replay}) {
+            player->setEngine(std::make_unique<ScriptedEngine>());
+            player->setPlaylist(PlayerPlaylist::live({{.id = "1", .name = "One", .url = "http://h/1.ts"}}, 0));
+            player->setUp();
+        }
+        QCOMPARE(WakeLock::wantedInProcess(), 2);
+        QTRY_COMPARE(desktop->calls.size(), 2);
+        replay.tearDown();
+        QCOMPARE(WakeLock::wantedInProcess(), 1);
+        live.tearDown();
+        QCOMPARE(WakeLock::wantedInProcess(), 0);
+        QTRY_COMPARE(desktop->calls.size(), 4);
+    }
 };
 
 QTEST_MAIN(TestWakeLock)

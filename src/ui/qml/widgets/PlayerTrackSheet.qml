@@ -17,6 +17,8 @@ Drawer {
     focus: true
     interactive: opened // no edge swipe opens it: vertical swipes zap channels
     background: Rectangle { color: Theme.surface; radius: 12 }
+    // The video goes dark behind the sheet.
+    Overlay.modal: Rectangle { color: "#99000000" }
 
     function show() {
         const sheetChoices = player.trackSheet(qsTr("Track {n}"))
