@@ -78,10 +78,10 @@ void FavoritesController::refresh()
     const QStringList keys = state().storage().favorites();
     const QSet<QString> favorites(keys.cbegin(), keys.cend());
     // Like the catalogues: a favorite of a locked category stays hidden until the PIN is typed.
-    QSet<std::pair<ContentType, QString>> locked;
+    QSet<std::pair<int, QString>> locked; // content type, category id
     for (const auto &[type, category] : std::as_const(_categories)) {
         if (!_unlocked && state().isLocked(category))
-            locked.insert({type, category.id});
+            locked.insert({int(type), category.id});
     }
     QList<int> channels, posters;
     int lockedCount = 0;
@@ -89,7 +89,7 @@ void FavoritesController::refresh()
         const MediaItem &item = _all.at(index);
         if (!favorites.contains(_keys.at(index)))
             continue;
-        if (locked.contains({item.type, item.categoryId}))
+        if (locked.contains({int(item.type), item.categoryId}))
             ++lockedCount;
         else
             (item.type == ContentType::live ? channels : posters).append(index);
