@@ -61,9 +61,6 @@ inline constexpr std::pair<const char *, const char *> engineOptions[] = {
     {"demuxer-max-back-bytes", "67108864"},
     {"demuxer-lavf-o", "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
                        "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]"},
-    // A network blip in the middle of an HTTP stream is bridged by libav itself, for streams
-    // without a length too; a stream that ends is opened again by the player.
-    {"stream-lavf-o", "reconnect=1,reconnect_streamed=1,reconnect_delay_max=4"},
     {"hr-seek", "yes"},
     {"hr-seek-framedrop", "no"},
     {"scale", "bilinear"},
