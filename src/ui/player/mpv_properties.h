@@ -63,9 +63,6 @@ inline constexpr std::pair<const char *, const char *> engineOptions[] = {
     // make the player read local files. FFmpeg's own list of segment extensions holds.
     {"demuxer-lavf-o", "seg_max_retry=5,strict=experimental,"
                        "protocol_whitelist=[udp,rtp,tcp,tls,http,https,crypto,rtmp,rtmps,rtsp,srt,mmsh,mmst]"},
-    // A network blip in the middle of an HTTP stream is bridged by libav itself, for streams
-    // without a length too; a stream that ends is opened again by the player.
-    {"stream-lavf-o", "reconnect=1,reconnect_streamed=1,reconnect_delay_max=4"},
     {"hr-seek", "yes"},
     {"hr-seek-framedrop", "no"},
     {"scale", "bilinear"},

@@ -39,10 +39,11 @@ ScreenMode *ScreenMode::create(QQmlEngine *, QJSEngine *)
 void ScreenMode::app()
 {
     using namespace window_mode;
-    requestSystemUi(SystemUi::normal);
-    requestOrientations(isPhone() ? QList<Orientation>{Orientation::portraitUp} : QList<Orientation>{});
+    // The window first, so that its own size says whether this is a phone.
     if (_players > 0 && --_players == 0 && std::exchange(_fullScreenByPlayer, false))
         leaveFullScreen();
+    requestSystemUi(SystemUi::normal);
+    requestOrientations(isPhone() ? QList<Orientation>{Orientation::portraitUp} : QList<Orientation>{});
     emit requested();
 }
 

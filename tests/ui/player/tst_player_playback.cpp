@@ -103,7 +103,7 @@ private slots:
         auto player = show(PlayerPlaylist::live({providerChannel(provider, "cut", "/live/cut.ts")}, 0),
                            {.reconnectPauses = {500ms, 1000ms, 2000ms}});
         QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(player->reconnecting(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(player->reconnecting(), qPrintable(QStringLiteral("asked %1 times, at %2 ms, started %3, playing %4").arg(provider.requestCount("/live/cut.ts")).arg(player->position()).arg(player->started()).arg(player->playing())), 20000);
         QVERIFY(!player->failed());
         QTRY_VERIFY_WITH_TIMEOUT(player->started() && !player->reconnecting(), 20000);
         QCOMPARE(provider.requestCount("/live/cut.ts"), 2);

@@ -555,7 +555,7 @@ private slots:
         moveTo(Qt::Key_Left, "backButton");
         QVERIFY(player->controlsVisible());
         press(Qt::Key_Escape);
-        QVERIFY(screen->hasActiveFocus());
+        QCOMPARE(focusName(), QStringLiteral("playerScreen"));
         QVERIFY(player->shown());
         press(Qt::Key_Down); // a film: Down steps in again
         QCOMPARE(focusName(), QStringLiteral("playButton"));

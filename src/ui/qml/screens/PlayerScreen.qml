@@ -44,13 +44,21 @@ Page {
         }
     }
     property bool reconnecting: false
+    // The keys to the screen itself (the key table). The page is a focus scope: it would hand
+    // them back to the control focused last.
+    function focusSelf() {
+        const focused = Window.activeFocusItem
+        if (focused && focused !== screen)
+            focused.focus = false
+        screen.forceActiveFocus()
+    }
     // The focus never stays on something that is hidden or gone.
     function keepFocus() {
         const focused = Window.activeFocusItem
         if (focused === screen || trackSheet.opened || help.visible)
             return
         if (!focused || !reachable(focused) || (inControls() && !player.controlsVisible))
-            screen.forceActiveFocus()
+            screen.focusSelf()
     }
 
     Component.onCompleted: {
@@ -63,7 +71,7 @@ Page {
         // Back from the guide, or from anything else on top: settings may have changed.
         player.refreshSettings()
         player.returnFromGuide()
-        screen.forceActiveFocus()
+        screen.focusSelf()
     }
 
     property bool opened: false
@@ -155,7 +163,7 @@ Page {
         }
         if (isBack(key)) {
             if (inControls()) { // leaves the controls before it closes the player
-                screen.forceActiveFocus()
+                screen.focusSelf()
                 player.scheduleHide()
             } else if (player.nextEpisodeIn > 0) {
                 player.cancelNextEpisode()
@@ -337,7 +345,7 @@ Page {
                 iconName: "refresh"
                 onClicked: {
                     player.startOver()
-                    screen.forceActiveFocus()
+                    screen.focusSelf()
                 }
             }
         }
@@ -370,7 +378,7 @@ Page {
         id: trackSheet
         player: player
         // Keys go back to the screen as soon as the sheet starts to close.
-        onAboutToHide: screen.forceActiveFocus()
+        onAboutToHide: screen.focusSelf()
     }
 
     PlayerHelp {
