@@ -21,6 +21,12 @@ ApplicationWindow {
     LayoutMirroring.enabled: AppScope.rtl
     LayoutMirroring.childrenInherit: true
 
+    // "Exit?" confirmed on the home screen.
+    Connections {
+        target: AppScope
+        function onExitRequested() { Qt.quit() }
+    }
+
     AppRoot {
         anchors.fill: parent
         focus: true

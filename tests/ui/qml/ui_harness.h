@@ -61,6 +61,8 @@ public:
     Q_INVOKABLE void clearOpenedLinks();
     // A small PNG served over loopback HTTP.
     Q_INVOKABLE QString imageUrl();
+    // Writes a file into the user's Downloads folder (made when missing); gives its URL.
+    Q_INVOKABLE QUrl writeDownload(const QString &name, const QString &text) const;
     // Presses and releases, in the window that shows `item`, a key that keyClick cannot type
     // (QtTest knows no text for a remote's Guide or media keys, and stops at them).
     Q_INVOKABLE void pressKey(QQuickItem *item, int key) const;
