@@ -100,6 +100,9 @@ UiTestCase {
         Harness.pressKey(poster(grid, 0), Qt.Key_Info)
         tryVerify(function () { return !byName("favoriteMark", poster(grid, 0)).visible })
         compare(screen.objectName, "moviesScreen")
+        // A short OK still plays.
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
     }
 
     function test_posters_data() {

@@ -166,16 +166,7 @@ UiTestCase {
         Harness.pressKey(first, Qt.Key_Menu)
         tryCompare(first, "favorite", true)
         compare(screen.objectName, "liveScreen")
-        // A short OK still plays.
-        keyClick(Qt.Key_Return)
-        tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
-        keyClick(Qt.Key_Escape)
-        tryVerify(function () { return screen.objectName === "liveScreen" && !stack.busy }, 3000)
-
         // The Guide button by keys.
-        tryVerify(function () { return TvNavigation.hasFocusWithin(channelList()) })
-        channelList().forceLayout()
-        pressUntil(Qt.Key_Up, focusedIs(channelList().itemAtIndex(0)))
         keyClick(towards)
         keyClick(Qt.Key_Return)
         tryVerify(function () { return screen.objectName === "guideScreen" && !stack.busy }, 3000)

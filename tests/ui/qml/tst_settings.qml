@@ -287,7 +287,7 @@ UiTestCase {
         const dialog = byName("removeDialog", screen)
         tryVerify(function () { return dialog.opened })
         tryVerify(function () { return focused() && focused().objectName === "cancelButton" })
-        verify(plain(dialog.contentItem.text).indexOf("Movies") >= 0)
+        verify(plain(byName("confirmText", dialog.contentItem).text).indexOf("Movies") >= 0)
         screenshot("settings_remove_confirm")
         keyClick(Qt.Key_Return)
         tryVerify(function () { return !dialog.visible })

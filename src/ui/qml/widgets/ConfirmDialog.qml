@@ -15,13 +15,18 @@ TvDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     // No room is kept for a question without text ("Exit?").
-    contentItem: Label {
-        objectName: "confirmText"
-        text: dialog.text
-        implicitHeight: dialog.text !== "" ? contentHeight : 0
-        color: Theme.mutedText
-        font.pixelSize: 15
-        wrapMode: Text.Wrap
+    contentItem: Item {
+        implicitHeight: dialog.text !== "" ? message.implicitHeight : 0
+        Label {
+            id: message
+            objectName: "confirmText"
+            width: parent.width
+            visible: dialog.text !== ""
+            text: dialog.text
+            color: Theme.mutedText
+            font.pixelSize: 15
+            wrapMode: Text.Wrap
+        }
     }
 
     // Cancel first, the action last, as in every other dialog; mirrored in Arabic (a popup does
