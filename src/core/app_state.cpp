@@ -93,8 +93,14 @@ QCoro::Task<void> AppState::switchTo(int index)
     Q_ASSERT(config);
     auto source = _sourceFactory(*config);
     _source = source;
-    // A failed login keeps the new index and source and the previous account.
-    _account = co_await source->login();
+    // A failed login keeps the new index and source; the previous account is not this
+    // playlist's, so it goes.
+    try {
+        _account = co_await source->login();
+    } catch (...) {
+        _account.reset();
+        throw;
+    }
     emit changed();
 }
 

@@ -29,12 +29,16 @@ class AppScope : public QObject {
     Q_PROPERTY(bool inboxAvailable READ inboxAvailable NOTIFY changed)
     // The saved playlists were there but could not be read; they are kept as they were.
     Q_PROPERTY(bool playlistsUnreadable READ playlistsUnreadable NOTIFY changed)
+    // The active playlist's name when switching to it failed its login; empty otherwise.
+    Q_PROPERTY(QString failedPlaylist READ failedPlaylist NOTIFY changed)
 
 public:
     // The state is made at start-up before the first screen exists.
     static void setState(AppState *state);
     static AppState *state();
     static AppScope *create(QQmlEngine *engine, QJSEngine *);
+    // Remembers that the login of the playlist of that name failed (an empty name forgets it).
+    static void setFailedPlaylist(const QString &name);
 
     bool hasPlaylist() const;
     QString playlistName() const;
@@ -47,6 +51,7 @@ public:
     QString accountExpiresOn() const;
     bool inboxAvailable() const;
     bool playlistsUnreadable() const { return _state && _state->storage().playlistsUnreadable(); }
+    QString failedPlaylist() const;
 
     // Resolves true when a saved playlist was restored (its login may have failed).
     Q_INVOKABLE QCoro::QmlTask restore();
@@ -60,9 +65,15 @@ public:
     Q_INVOKABLE int parentalPinWait() const;
     // Fills "{name}" placeholders of an already translated text: fill(qsTr("Season {n}"), {n: 2}).
     Q_INVOKABLE QString fill(const QString &text, const QVariantMap &args) const;
+    // A provider's text (a playlist, category or channel name) marked with its own direction, so
+    // that it keeps it in a right-to-left interface ("Adults 18+", never "+Adults 18").
+    Q_INVOKABLE QString isolate(const QString &text) const;
+    // The user confirmed leaving the program; the window's owner ends it.
+    Q_INVOKABLE void requestExit() { emit exitRequested(); }
 
 signals:
     void changed();
+    void exitRequested();
 
 private:
     explicit AppScope(AppState *state, QObject *parent = nullptr);

@@ -51,25 +51,10 @@ template <typename T> bool fails(QCoro::Task<T> &&task)
     return false;
 }
 
-// A door a test opens by hand; tasks that reach it later pass straight through.
-class Gate : public QObject {
-    Q_OBJECT
-public:
-    bool isOpen = false;
-    void open()
-    {
-        isOpen = true;
-        emit opened();
-    }
-signals:
-    void opened();
-};
-
 QCoro::Task<int> gatedTask(Gate *gate, int number, QList<int> *started, bool fail)
 {
     started->append(number);
-    if (!gate->isOpen)
-        co_await qCoro(gate, &Gate::opened);
+    co_await gate->pass();
     if (fail)
         throw std::runtime_error("task failed");
     co_return number;

@@ -100,6 +100,27 @@ UiTestCase {
         compare(byName("favoriteChannel_1", screen).name, "Eurosport")
     }
 
+    function test_rowKeys() {
+        openFavorites(["live:10", "live:12", "movie:m1"])
+        const first = byName("favoriteChannel_0", screen)
+        tryVerify(function () { return first.activeFocus }, 3000, "the first channel has the focus on opening")
+        keyClick(Qt.Key_Right)
+        verify(byName("heartButton", first).activeFocus, "Right enters the row's heart")
+        keyClick(Qt.Key_Left)
+        verify(first.activeFocus, "Left comes back to the row")
+        // OK held takes the heart away without playing; the next row takes the focus.
+        keyPress(Qt.Key_Return)
+        tryCompare(byName("favorites", screen).channels, "count", 1, 3000)
+        keyRelease(Qt.Key_Return)
+        compare(screen.objectName, "favoritesScreen")
+        tryVerify(function () { return byName("favoriteChannel_0", screen).activeFocus })
+        compare(byName("favoriteChannel_0", screen).name, "Weather")
+        // The Menu key does the same.
+        Harness.pressKey(byName("favoriteChannel_0", screen), Qt.Key_Menu)
+        tryVerify(function () { return !byName("channelsHeading", screen).visible })
+        tryVerify(function () { return TvNavigation.hasFocusWithin(byName("favoritesPage", screen)) })
+    }
+
     function test_failureWithoutRetry() {
         const script = Data.catalogue()
         script.failure = "Server not reachable."

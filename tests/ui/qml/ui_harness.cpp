@@ -6,9 +6,11 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJSValue>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -220,6 +222,17 @@ void UiHarness::openLink(const QUrl &url)
 {
     _openedLinks.append(url.toString(QUrl::FullyEncoded));
     emit changed();
+}
+
+QUrl UiHarness::writeDownload(const QString &name, const QString &text) const
+{
+    const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    if (!downloads.mkpath(QStringLiteral(".")))
+        return {};
+    QFile file(downloads.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
 }
 
 QString UiHarness::imageUrl(const QString &path)

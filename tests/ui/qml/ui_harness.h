@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE QString imageUrl(const QString &path = QStringLiteral("/poster.png"));
     // How many requests that server has had for `path`.
     Q_INVOKABLE int imageRequests(const QString &path) const;
+    // Writes a file into the user's Downloads folder (made when missing); gives its URL.
+    Q_INVOKABLE QUrl writeDownload(const QString &name, const QString &text) const;
     // Presses and releases, in the window that shows `item`, a key that keyClick cannot type
     // (QtTest knows no text for a remote's Guide or media keys, and stops at them).
     Q_INVOKABLE void pressKey(QQuickItem *item, int key) const;

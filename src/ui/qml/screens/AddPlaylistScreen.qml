@@ -79,6 +79,9 @@ Page {
         // Not translated: the platform's dialog shows it as it is.
         title: "Choose an M3U playlist"
         fileMode: FileDialog.OpenFile
+        // Where downloaded playlists land, else the home folder; M3U files are offered first.
+        currentFolder: form.importFolder
+        nameFilters: ["M3U playlists (*.m3u *.m3u8 *.M3U *.M3U8)", "All files (*)"]
         onAccepted: form.importFile(selectedFile)
     }
 

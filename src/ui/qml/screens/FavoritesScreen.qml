@@ -49,6 +49,22 @@ Page {
         target: favorites.channels
         function onCountChanged() { Qt.callLater(page.keepFocus) }
     }
+    // Once loaded, the first channel (or poster) takes the focus.
+    function focusStart() {
+        if (!favorites.loaded || !TvNavigation.onTopScreen(scroller) || TvNavigation.hasFocusWithin(scroller))
+            return
+        let first = channelRows.itemAt(0)
+        if (!first) {
+            posters.forceLayout()
+            first = posters.itemAtIndex(0)
+        }
+        if (first)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    Connections {
+        target: favorites
+        function onLoadChanged() { Qt.callLater(page.focusStart) }
+    }
 
     function open(index, isSeries) {
         if (isSeries)
@@ -138,6 +154,8 @@ Page {
 
                     objectName: "favoriteChannel_" + index
                     grows: false
+                    holdable: true
+                    innerStart: rowHeart
                     radius: 12
                     Layout.fillWidth: true
                     implicitHeight: 56
@@ -163,7 +181,7 @@ Page {
                         }
                         PlainLabel {
                             Layout.fillWidth: true
-                            text: row.name
+                            text: AppScope.isolate(row.name)
                             color: Theme.lightText
                             font.pixelSize: 15
                             elide: Text.ElideRight
@@ -171,6 +189,7 @@ Page {
                             horizontalAlignment: Text.AlignLeft
                         }
                         IconButton {
+                            id: rowHeart
                             objectName: "heartButton"
                             tip: qsTr("Favorites")
                             contentItem: AppIcon {

@@ -21,6 +21,22 @@ Page {
         return (n < 10 ? "0" : "") + n
     }
 
+    // Back on the hub asks before leaving the program.
+    Keys.onPressed: function (event) {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            exitDialog.open()
+            event.accepted = true
+        }
+    }
+
+    ConfirmDialog {
+        id: exitDialog
+        objectName: "exitDialog"
+        title: qsTr("Exit?")
+        confirmText: qsTr("Exit")
+        onConfirmed: AppScope.requestExit()
+    }
+
     Timer {
         interval: 20000
         repeat: true
@@ -167,11 +183,11 @@ Page {
                 width: 8
                 height: 8
                 radius: 4
-                color: AppScope.accountStatusOk ? Theme.statusGood : Theme.statusBad
+                color: AppScope.accountStatusOk && AppScope.failedPlaylist === "" ? Theme.statusGood : Theme.statusBad
             }
             PlainLabel {
                 objectName: "playlistName"
-                text: AppScope.playlistName
+                text: AppScope.isolate(AppScope.playlistName)
                 color: Theme.lightText
                 font.pixelSize: 12
                 font.bold: true
@@ -182,9 +198,11 @@ Page {
             }
             PlainLabel {
                 objectName: "expiry"
-                text: AppScope.fill(qsTr("Expires: {date}"),
+                // After a failed switch, which playlist could not connect rather than an expiry.
+                text: AppScope.failedPlaylist !== "" ? qsTr("Could not connect")
+                    : AppScope.fill(qsTr("Expires: {date}"),
                                     { date: AppScope.accountExpiresOn !== "" ? AppScope.accountExpiresOn : qsTr("Unlimited") })
-                color: Theme.mutedText
+                color: AppScope.failedPlaylist !== "" ? Theme.statusBad : Theme.mutedText
                 font.pixelSize: 12
             }
         }

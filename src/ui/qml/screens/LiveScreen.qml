@@ -29,6 +29,25 @@ Page {
     // Back from the player or the guide: the hearts and the recently watched list may have changed.
     StackView.onActivated: catalog.refresh()
 
+    // The first channel takes the focus once the list is there, unless the focus is already inside
+    // (an empty list leaves it to the first arrow).
+    function focusStart() {
+        if (!catalog.loaded || !TvNavigation.onTopScreen(body) || TvNavigation.hasFocusWithin(body))
+            return
+        channels.forceLayout()
+        const first = channels.itemAtIndex(0)
+        if (first)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    Connections {
+        target: catalog
+        function onLoadChanged() { Qt.callLater(page.focusStart) }
+    }
+    Connections {
+        target: channels
+        function onCountChanged() { Qt.callLater(page.focusStart) }
+    }
+
     function chooseCategory(categoryId) {
         if (!catalog.selectCategory(categoryId)) {
             Common.askParentalPin(page).then(function (unlocked) {
@@ -73,6 +92,7 @@ Page {
             id: search
             objectName: "searchField"
             hint: qsTr("Search channels")
+            downList: body.wide ? null : categories
             width: body.paneWidth - 32
             x: body.lead(body.paneX + 16, width)
             y: 4

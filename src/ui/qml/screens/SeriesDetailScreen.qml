@@ -14,7 +14,7 @@ Page {
 
     background: Rectangle { color: Theme.background }
     header: AppBar {
-        title: series.name
+        title: AppScope.isolate(series.name)
         onBackRequested: page.StackView.view.pop()
 
         trailing: IconButton {
@@ -37,6 +37,21 @@ Page {
     PlayerLauncher {
         id: launcher
         page: page
+    }
+
+    // Once loaded, the first episode takes the focus (the first season chip when there is none).
+    function focusStart() {
+        if (!series.loaded || !TvNavigation.onTopScreen(column) || TvNavigation.hasFocusWithin(column))
+            return
+        const first = episodeTiles.itemAt(0)
+        if (first)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            TvNavigation.focusFirst(column)
+    }
+    Connections {
+        target: series
+        function onLoadChanged() { Qt.callLater(page.focusStart) }
     }
 
     BusyIndicator {
@@ -98,7 +113,7 @@ Page {
                     PlainLabel {
                         objectName: "seriesName"
                         Layout.fillWidth: true
-                        text: series.name
+                        text: AppScope.isolate(series.name)
                         color: Theme.lightText
                         font.pixelSize: 24
                         font.weight: Font.ExtraBold
@@ -186,6 +201,7 @@ Page {
             }
 
             Repeater {
+                id: episodeTiles
                 model: series.episodes
                 delegate: TvTap {
                     id: tile
@@ -250,7 +266,7 @@ Page {
                             }
                             PlainLabel {
                                 Layout.fillWidth: true
-                                text: tile.title
+                                text: AppScope.isolate(tile.title)
                                 color: Theme.lightText
                                 font.pixelSize: 15
                                 wrapMode: Text.Wrap

@@ -10,6 +10,7 @@ TvTap {
 
     property string title
     property string subtitle
+    property color subtitleColor: Theme.mutedText
     property string iconName
     // A radio mark instead of the icon: "on", "off" or "" for none.
     property string radio
@@ -70,7 +71,7 @@ TvTap {
                 Layout.fillWidth: true
                 visible: row.subtitle !== ""
                 text: row.subtitle
-                color: Theme.mutedText
+                color: row.subtitleColor
                 font.pixelSize: 13
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
