@@ -58,6 +58,10 @@ Page {
     }
 
     Keys.onPressed: function (event) {
+        if (liveOverlays.handleKey(event.key)) {
+            event.accepted = true
+            return
+        }
         // A focused button is pressed with the remote's OK key too, not only with Space.
         const focused = screen.Window.activeFocusItem
         if (focused !== screen && focused instanceof T.AbstractButton && player.isActivationKey(event.key)) {
@@ -200,6 +204,18 @@ Page {
         Behavior on opacity { NumberAnimation { duration: 250 } }
         onBack: screen.close()
         onGuide: player.openGuide()
+    }
+
+    PlayerLiveOverlays {
+        id: liveOverlays
+        anchors.fill: parent
+        player: player
+        playlist: screen.playlist
+        onTune: function (playlist) {
+            screen.playlist = playlist
+            player.open()
+        }
+        onClosed: screen.forceActiveFocus()
     }
 
     PlayerTrackSheet {
