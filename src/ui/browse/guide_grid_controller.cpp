@@ -60,9 +60,9 @@ QCoro::Task<void> loadGuide(QPointer<GuideGridController> grid, std::shared_ptr<
                             std::shared_ptr<PlaylistSource> source, MediaItem channel)
 {
     const QString key = channel.favoriteKey();
-    Answer answer = co_await guides->limiter.run<Answer>([guides, source, channel] {
-        return askGuide(guides, source, channel);
-    });
+    // A named function, not a temporary inside the awaited expression: it must outlive the wait.
+    std::function<QCoro::Task<Answer>()> start = [guides, source, channel] { return askGuide(guides, source, channel); };
+    Answer answer = co_await guides->limiter.run<Answer>(std::move(start));
     guides->pending.remove(key);
     if (answer)
         guides->loaded.insert(key, grid::tidy(std::move(*answer)));

@@ -37,11 +37,12 @@ Page {
         y: 4
         width: page.width - 32
         text: page.initialText
-        Component.onCompleted: {
-            field.cursorPosition = field.text.length
-            if (TvNavigation.onTopScreen(field))
-                field.forceActiveFocus(Qt.OtherFocusReason)
-        }
+    }
+
+    // Typing goes on in the field as soon as the screen shows.
+    StackView.onActivated: {
+        field.cursorPosition = field.text.length
+        field.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     BusyIndicator {
