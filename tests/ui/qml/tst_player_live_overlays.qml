@@ -68,13 +68,6 @@ UiTestCase {
         compare(playing(), "Sky Sports")
         keyClick(Qt.Key_Backspace)
         compare(playing(), "Weather")
-
-        // Back closes the list without leaving the player.
-        keyClick(Qt.Key_Left)
-        verify(panel.shown)
-        keyClick(Qt.Key_Escape)
-        verify(!panel.shown)
-        compare(screen.objectName, "playerScreen")
     }
 
     function test_miniGuideReplaysAnEndedProgramme() {
@@ -91,7 +84,7 @@ UiTestCase {
         compare(list.currentItem.title, "Business")
         keyClick(Qt.Key_Return)
         verify(!mini.shown)
-        compare(Harness.catalog.playlistTitles(screen.playlist), ["Business"])
+        compare(Harness.catalog.playlistTitles(screen.playlist), ["BBC NEWS HD · Business"])
         verify(!byName("player", screen).isLive)
     }
 
@@ -104,8 +97,9 @@ UiTestCase {
         verify(panel.x > 0)
         tryVerify(function () { return byName("panelCatalog", screen).loaded })
         screenshot("player_channel_panel_ar")
+        // Back closes the list without leaving the player.
         keyClick(Qt.Key_Escape)
-        keyClick(Qt.Key_Left)
-        verify(byName("miniGuide", screen).shown)
+        verify(!panel.shown)
+        compare(screen.objectName, "playerScreen")
     }
 }

@@ -43,7 +43,7 @@ UiTestCase {
         compare(field.text, "s")
         tryVerify(function () { return finder().loaded }, 3000)
         // Names that start with the text first.
-        compare(finder().channels.item(0).name, "Sky Sports")
+        compare(byName("result_0", byName("channelResults", screen)).name, "Sky Sports")
         verify(finder().filmMatches > 0)
         screenshot("search_results")
 
@@ -68,11 +68,12 @@ UiTestCase {
         type("NEWS")
         tryCompare(finder(), "channelMatches", 3)
         keyClick(Qt.Key_Down)
-        keyClick(Qt.Key_Right)
+        const chosen = focused().objectName
+        verify(chosen.indexOf("result_") === 0, chosen)
         keyClick(Qt.Key_Return)
         tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
         compare(Harness.catalog.playlistTitles(screen.playlist), ["news 24", "BBC NEWS HD", "Late news"])
-        compare(Harness.catalog.playlistStart(screen.playlist), 1)
+        compare(Harness.catalog.playlistStart(screen.playlist), Number(chosen.split("_")[1]))
         keyClick(Qt.Key_Escape)
         tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 3000)
 

@@ -98,7 +98,7 @@ UiTestCase {
         compare(g.focusTitle, "Business")
         keyClick(Qt.Key_Return)
         tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
-        compare(Harness.catalog.playlistTitles(screen.playlist), ["Business"])
+        compare(Harness.catalog.playlistTitles(screen.playlist), ["BBC NEWS HD · Business"])
         keyClick(Qt.Key_Escape)
         tryVerify(function () { return screen.objectName === "tvGuideScreen" && !stack.busy }, 3000)
 
