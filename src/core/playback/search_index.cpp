@@ -110,11 +110,13 @@ QList<int> SearchIndex::find(const QString &query, const QSet<QString> &hidden)
     _lastQuery = folded;
     _lastRows = rows;
 
+    // Read-only access: the item list is shared with the result lists, and a write access
+    // would copy all of it.
     QList<int> first, rest;
     for (int row : rows) {
-        if (!hidden.isEmpty() && hidden.contains(categoryKey(_items[row])))
+        if (!hidden.isEmpty() && hidden.contains(categoryKey(_items.at(row))))
             continue;
-        (QStringView(_names).mid(_starts[row]).startsWith(folded) ? first : rest).append(row);
+        (QStringView(_names).mid(_starts.at(row)).startsWith(folded) ? first : rest).append(row);
     }
     first.append(rest);
     return first;
