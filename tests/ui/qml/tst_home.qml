@@ -104,10 +104,14 @@ UiTestCase {
             { key: Qt.Key_Down, focus: "websiteTile" },
             { key: Qt.Key_Left, focus: "playlistsTile" },
             { key: Qt.Key_Return, opens: "settingsScreen" },
+            { key: Qt.Key_Left, focus: "tvGuideTile" },
+            { key: Qt.Key_Return, opens: "tvGuideScreen" },
             { key: Qt.Key_Left, focus: "favoritesTile" },
             { key: Qt.Key_Return, opens: "favoritesScreen" },
             { key: Qt.Key_Up, focus: "liveTile" },
-            { key: Qt.Key_Up, focus: "reloadButton" },
+            { key: Qt.Key_Up, focus: "searchButton" },
+            { key: Qt.Key_Return, opens: "searchScreen" },
+            { key: Qt.Key_Right, focus: "reloadButton" },
             { key: Qt.Key_Right, focus: "settingsButton" },
             { key: Qt.Key_Return, opens: "settingsScreen" }
         ]

@@ -17,6 +17,15 @@ Page {
         home.StackView.view.push(screen, properties || {})
     }
 
+    // Typing a letter on the home screen starts a search with it.
+    Keys.onPressed: function (event) {
+        if (event.text.length === 1 && event.text.trim() !== "" && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+                && event.text.charCodeAt(0) >= 32) {
+            home.open("SearchScreen.qml", { initialText: event.text })
+            event.accepted = true
+        }
+    }
+
     function twoDigits(n) {
         return (n < 10 ? "0" : "") + n
     }
@@ -68,6 +77,12 @@ Page {
                 font.bold: true
                 Layout.rightMargin: 8
                 Layout.leftMargin: 8
+            }
+            IconButton {
+                objectName: "searchButton"
+                iconName: "search"
+                tip: qsTr("Search")
+                onClicked: home.open("SearchScreen.qml")
             }
             IconButton {
                 objectName: "reloadButton"
@@ -155,6 +170,14 @@ Page {
                 text: qsTr("Favorites")
                 iconName: "heart"
                 onTapped: home.open("FavoritesScreen.qml")
+            }
+            SmallTile {
+                objectName: "tvGuideTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: qsTr("TV Guide")
+                iconName: "guide"
+                onTapped: home.open("TvGuideScreen.qml")
             }
             SmallTile {
                 objectName: "playlistsTile"

@@ -13,6 +13,12 @@ Page {
     header: AppBar {
         title: qsTr("Live TV")
         onBackRequested: page.StackView.view.pop()
+        trailing: IconButton {
+            objectName: "tvGuideButton"
+            iconName: "guide"
+            tip: qsTr("TV Guide")
+            onClicked: page.StackView.view.push("TvGuideScreen.qml")
+        }
     }
 
     CatalogController {

@@ -178,6 +178,9 @@ Page {
             player.scheduleHide()
             return true
         }
+        // Live TV: the channel list, the mini-guide and the last channel, over the picture.
+        if (!onButton && liveOverlays.handleKey(key))
+            return true
         if (isArrow(key) && player.controlsVisible && onButton) {
             moveFocus(key)
             player.showControlsNow()
@@ -372,6 +375,18 @@ Page {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.topMargin: 88
+    }
+
+    PlayerLiveOverlays {
+        id: liveOverlays
+        anchors.fill: parent
+        player: player
+        playlist: screen.playlist
+        onTune: function (playlist) {
+            screen.playlist = playlist
+            player.open()
+        }
+        onClosed: screen.focusSelf()
     }
 
     PlayerTrackSheet {
