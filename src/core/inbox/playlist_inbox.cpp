@@ -1,8 +1,6 @@
 #include "inbox/playlist_inbox.h"
 
-#include <QCoroFuture>
 #include <QJsonDocument>
-#include <QtConcurrent>
 #include <QStringDecoder>
 
 namespace {
@@ -171,30 +169,25 @@ std::optional<PlaylistConfig> PlaylistInbox::playlistFromPayload(const QByteArra
 QCoro::Task<QList<PlaylistConfig>> PlaylistInbox::playlistsFromItems(QJsonArray items, InboxKeyPair keys,
                                                                       QByteArray label)
 {
-    // Each envelope costs an elliptic-curve agreement and a decryption: the window must not wait
-    // for them, so they are opened on a worker. openEnvelope never suspends, so waiting for it
-    // there is only collecting its result.
-    co_return co_await QtConcurrent::run([items = std::move(items), keys = std::move(keys), label = std::move(label)] {
-        QList<PlaylistConfig> playlists;
-        for (const QJsonValue &item : items) {
-            if (playlists.size() == maxPlaylistsPerFetch)
-                break;
-            if (!item.isObject())
-                continue;
-            const std::optional<InboxEnvelope> envelope = InboxEnvelope::fromJson(item.toObject());
-            if (!envelope)
-                continue;
-            QByteArray plaintext;
-            try {
-                plaintext = QCoro::waitFor(openEnvelope(keys, *envelope, label));
-            } catch (...) {
-                continue; // made for another key, or damaged
-            }
-            if (std::optional<PlaylistConfig> playlist = playlistFromPayload(plaintext))
-                playlists.append(std::move(*playlist));
+    QList<PlaylistConfig> playlists;
+    for (const QJsonValue &item : std::as_const(items)) {
+        if (playlists.size() == maxPlaylistsPerFetch)
+            break;
+        if (!item.isObject())
+            continue;
+        const std::optional<InboxEnvelope> envelope = InboxEnvelope::fromJson(item.toObject());
+        if (!envelope)
+            continue;
+        QByteArray plaintext;
+        try {
+            plaintext = co_await openEnvelope(keys, *envelope, label);
+        } catch (...) {
+            continue; // made for another key, or damaged
         }
-        return playlists;
-    });
+        if (std::optional<PlaylistConfig> playlist = playlistFromPayload(plaintext))
+            playlists.append(std::move(*playlist));
+    }
+    co_return playlists;
 }
 
 QJsonObject PlaylistInbox::registerBody(const QString &deviceHash, const QByteArray &publicKey, const QString &code)

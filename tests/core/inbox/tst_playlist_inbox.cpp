@@ -6,7 +6,6 @@
 #include "inbox/playlist_inbox.h"
 #include "test_playlists.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -242,22 +241,6 @@ private slots:
         const QList<PlaylistConfig> received = await(state->inbox()->fetch());
         QCOMPARE(received, (QList<PlaylistConfig>{m3uPlaylist("First", "http://one.example/l.m3u"),
                                                   xtreamPlaylist("Second", "http://two.example", "u", "p")}));
-    }
-
-    // Opening envelopes is cryptography per item: it happens on a worker, so the task that
-    // gives the playlists is still waiting when the call returns to the window's thread.
-    void envelopesAreOpenedOffTheWindowThread()
-    {
-        const InboxKeyPair keys = InboxKeyPair::generate();
-        QJsonArray items;
-        for (int i = 0; i < 3; ++i)
-            items.append(envelopeJson(sealEnvelope(
-                keys.publicKey, QJsonDocument(inboxM3uPayload(QStringLiteral("P%1").arg(i), "http://p.example/l.m3u")).toJson())));
-        auto task = PlaylistInbox::playlistsFromItems(items, keys);
-        QVERIFY(!task.isReady());
-        const QList<PlaylistConfig> received = await(std::move(task));
-        QCOMPARE(received.size(), 3);
-        QCOMPARE(received.last(), m3uPlaylist("P2", "http://p.example/l.m3u"));
     }
 
     // A flood of envelopes gives the first five playlists; the rest is never opened.
