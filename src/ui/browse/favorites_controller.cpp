@@ -62,10 +62,11 @@ void FavoritesController::refresh()
     const QStringList keys = state().storage().favorites();
     const QSet<QString> favorites(keys.cbegin(), keys.cend());
     // Like the catalogues: a favorite of a locked category stays hidden until the PIN is typed.
-    QSet<std::pair<ContentType, QString>> locked;
+    const auto categoryKey = [](ContentType type, const QString &id) { return enumName(type) + QLatin1Char(':') + id; };
+    QSet<QString> locked;
     for (const auto &[type, category] : std::as_const(_categories)) {
         if (!_unlocked && state().isLocked(category))
-            locked.insert({type, category.id});
+            locked.insert(categoryKey(type, category.id));
     }
     QList<int> channels, posters;
     int lockedCount = 0;
@@ -73,7 +74,7 @@ void FavoritesController::refresh()
         const MediaItem &item = _all.at(index);
         if (!favorites.contains(item.favoriteKey()))
             continue;
-        if (locked.contains({item.type, item.categoryId}))
+        if (locked.contains(categoryKey(item.type, item.categoryId)))
             ++lockedCount;
         else
             (item.type == ContentType::live ? channels : posters).append(index);

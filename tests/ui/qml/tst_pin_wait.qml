@@ -43,6 +43,8 @@ UiTestCase {
         type(pin)
         keyClick(Qt.Key_Return)
         tryVerify(function () { return done }, 2000)
+        // The dialog goes a moment later; the next try must find its own.
+        tryVerify(function () { return findChild(scene, "pinField") === null }, 3000)
         return { waiting: false, unlocked: result }
     }
 
