@@ -78,10 +78,11 @@ void FavoritesController::refresh()
     const QStringList keys = state().storage().favorites();
     const QSet<QString> favorites(keys.cbegin(), keys.cend());
     // Like the catalogues: a favorite of a locked category stays hidden until the PIN is typed.
-    QSet<std::pair<int, QString>> locked; // content type, category id
+    const auto categoryKey = [](ContentType type, const QString &id) { return enumName(type) + QLatin1Char(':') + id; };
+    QSet<QString> locked;
     for (const auto &[type, category] : std::as_const(_categories)) {
         if (!_unlocked && state().isLocked(category))
-            locked.insert({int(type), category.id});
+            locked.insert(categoryKey(type, category.id));
     }
     QList<int> channels, posters;
     int lockedCount = 0;
@@ -89,7 +90,7 @@ void FavoritesController::refresh()
         const MediaItem &item = _all.at(index);
         if (!favorites.contains(_keys.at(index)))
             continue;
-        if (locked.contains({int(item.type), item.categoryId}))
+        if (locked.contains(categoryKey(item.type, item.categoryId)))
             ++lockedCount;
         else
             (item.type == ContentType::live ? channels : posters).append(index);

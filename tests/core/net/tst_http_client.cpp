@@ -44,7 +44,7 @@ public:
         trusted.addCaCertificate(certificate);
         QSslConfiguration::setDefaultConfiguration(trusted);
 
-        QSslConfiguration config = QSslConfiguration::defaultServerConfiguration();
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setLocalCertificate(certificate);
         config.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
         _server.setSslConfiguration(config);

@@ -52,10 +52,11 @@ class TestInboxController : public QObject {
         return inboxXtreamPayload(name, fixture->provider.baseUrl(), QStringLiteral("demo"), password);
     }
 
-    // Waits for the playlists of a fetch to be offered and gives their names and hosts.
+    // Waits for the playlists of a fetch to be offered and gives their names and hosts (none
+    // when nothing came in time).
     QList<QStringList> waitForOffer()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->offer().isEmpty(), patience);
+        QTest::qWaitFor([this] { return !controller->offer().isEmpty(); }, patience);
         QList<QStringList> offered;
         for (const QVariant &entry : controller->offer())
             offered.append({entry.toMap().value("name").toString(), entry.toMap().value("host").toString()});

@@ -43,6 +43,8 @@ UiTestCase {
         type(pin)
         keyClick(Qt.Key_Return)
         tryVerify(function () { return done }, 2000)
+        // The dialog goes a moment later; the next try must find its own.
+        tryVerify(function () { return findChild(scene, "pinField") === null }, 3000)
         return { waiting: false, unlocked: result }
     }
 
@@ -51,7 +53,8 @@ UiTestCase {
             compare(tryPin("1111").unlocked, false)
         const blocked = tryPin("2468")
         verify(blocked.waiting, "the field takes nothing while the wait runs")
-        compare(blocked.dialogText, AppScope.fill(qsTr("Too many wrong PINs. Try again in {n} s."), { n: 30 }))
+        // 30 s, counting down
+        verify(/^Too many wrong PINs\. Try again in (30|2\d) s\.$/.test(blocked.dialogText), blocked.dialogText)
         verify(!findChild(scene, "unlockButton").enabled)
         screenshot("pin_wait")
         keyClick(Qt.Key_Escape)
