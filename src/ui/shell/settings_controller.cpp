@@ -137,7 +137,10 @@ QString SettingsController::logFile() const
 
 bool SettingsController::openLogFolder() const
 {
-    return links::openExternal(QUrl::fromLocalFile(QFileInfo(AppLog::filePath()).absolutePath()));
+    // The file appears with the first warning; the folder is there to open before that.
+    const QString folder = QFileInfo(AppLog::filePath()).absolutePath();
+    QDir().mkpath(folder);
+    return links::openExternal(QUrl::fromLocalFile(folder));
 }
 
 bool SettingsController::inboxAvailable() const

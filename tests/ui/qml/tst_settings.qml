@@ -271,6 +271,7 @@ UiTestCase {
         const opened = Harness.openedLinks.length
         activate(log)
         tryCompare(Harness.openedLinks, "length", opened + 1)
+        screenshot("settings_help")
         verify(/^file:\/\/.*\/logs$/.test(Harness.openedLinks[opened]), Harness.openedLinks[opened])
         Harness.captureLinks(false)
 
