@@ -1,7 +1,7 @@
 // The M3U scanner: accepted syntax, diagnoses, gzip, and a differential check against the
 // plain regular-expression reading on generated and fuzzed playlists.
 
-#include "m3u_reference.h"
+#include "bench/m3u_reference.h"
 #include "net/gzip.h"
 #include "sources/m3u_parser.h"
 

@@ -17,23 +17,19 @@ Page {
         home.StackView.view.push(screen, properties || {})
     }
 
-    // Typing a letter on the home screen starts a search with it.
-    Keys.onPressed: function (event) {
-        if (event.text.length === 1 && event.text.trim() !== "" && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
-                && event.text.charCodeAt(0) >= 32) {
-            home.open("SearchScreen.qml", { initialText: event.text })
-            event.accepted = true
-        }
-    }
-
     function twoDigits(n) {
         return (n < 10 ? "0" : "") + n
     }
 
-    // Back on the hub asks before leaving the program.
+    // Back on the hub asks before leaving the program; typing a letter starts a search with it.
     Keys.onPressed: function (event) {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
             exitDialog.open()
+            event.accepted = true
+        } else if (event.text.length === 1 && event.text.trim() !== ""
+                   && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+                   && event.text.charCodeAt(0) >= 32) {
+            home.open("SearchScreen.qml", { initialText: event.text })
             event.accepted = true
         }
     }
