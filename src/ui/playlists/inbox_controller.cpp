@@ -108,15 +108,19 @@ QCoro::Task<void> InboxController::_open()
 
 QCoro::Task<void> InboxController::_check()
 {
-    if (!_receivedName.isEmpty() || !_offer.isEmpty())
+    if (!_receivedName.isEmpty() || !_offer.isEmpty() || _fetching)
         co_return;
     if (_registeredAt.hasExpired(_codeLifetime)) {
         _open();
         co_return;
     }
     const QPointer<InboxController> self(this);
+    _fetching = true;
     const QList<PlaylistConfig> playlists = co_await _state->inbox()->fetch();
-    if (!self || playlists.isEmpty() || !_offer.isEmpty())
+    if (!self)
+        co_return;
+    _fetching = false;
+    if (playlists.isEmpty() || !_offer.isEmpty())
         co_return;
     // Whoever knows the code can send a playlist: nothing is added before the user has seen it.
     _pollTimer.stop();

@@ -77,6 +77,8 @@ private:
     QString _deviceId;
     QString _code;
     bool _failed = false;
+    // One fetch at a time: a second one answering while the first one's offer is shown would lose its playlists.
+    bool _fetching = false;
     QList<PlaylistConfig> _offer;
     QString _receivedName;
     QTimer _pollTimer;

@@ -18,12 +18,22 @@ QNetworkReply *ImageNetworkAccessManager::createRequest(Operation op, const QNet
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         limited.setUrl(QUrl());
     QNetworkReply *reply = QNetworkAccessManager::createRequest(op, limited, outgoingData);
-    // Aborts are queued: the image loader must not see its reply finish inside one of its signals.
-    const auto stop = [reply] { QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection); };
-    QTimer::singleShot(_limits.totalTime, reply, stop);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [stop, max = _limits.maxBytes](qint64 received, qint64 total) {
-        if (received > max || total > max)
-            stop();
+    // Aborted at once: a queued abort would come after the reply had already finished with the
+    // whole body. Qt's image loader only deletes the reply later, so finishing inside one of its
+    // signals is safe.
+    QTimer::singleShot(_limits.totalTime, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, max = _limits.maxBytes] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > max)
+            reply->abort();
+    });
+    // Qt throttles download progress; what waits to be read shows each arrival.
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, max = _limits.maxBytes] {
+        if (reply->bytesAvailable() > max)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, max = _limits.maxBytes](qint64 received, qint64) {
+        if (received > max)
+            reply->abort();
     });
     return reply;
 }

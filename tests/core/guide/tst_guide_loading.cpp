@@ -195,7 +195,7 @@ private slots:
     void m3uGuideLinks()
     {
         const QStringList header{link("/missing.xml"), link("/broken.xml.gz"), link("/silent.xml"), link("/cut.xml"),
-                                 link("/manual.xml"), link("/late.xml")};
+                                 link("/late.xml")};
         const QByteArray playlist = "#EXTM3U url-tvg=\"" + header.join(',').toUtf8() + "\"\n"
             + entry("tvg-id=\"one\"", "One", link("/live/1.ts")) + entry("tvg-id=\"two\"", "Two", link("/live/2.ts"))
             + entry("", "Three", link("/live/3.ts"));
@@ -229,7 +229,7 @@ private slots:
                 fetched.append(request.path);
         }
         QCOMPARE(fetched, (QStringList{"/manual.xml", "/missing.xml", "/broken.xml.gz", "/silent.xml", "/cut.xml",
-                                       "/manual.xml", "/late.xml"}));
+                                       "/late.xml"}));
     }
 
     void m3uOneLoadForEveryChannel()

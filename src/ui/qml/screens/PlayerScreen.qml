@@ -334,7 +334,7 @@ Page {
             id: resumeRow
             anchors.centerIn: parent
             spacing: 16
-            Label {
+            PlainLabel {
                 objectName: "resumeText"
                 text: AppScope.fill(qsTr("Resumed at {time}"), { time: player.resumedAtText })
                 color: "white"
@@ -356,6 +356,7 @@ Page {
 
     // The channel number typed with the digit keys.
     Text {
+        textFormat: Text.PlainText
         objectName: "typedNumber"
         anchors.top: parent.top
         anchors.right: parent.right

@@ -59,7 +59,7 @@ Page {
         onRetry: finder.load()
     }
 
-    Label {
+    PlainLabel {
         objectName: "emptyText"
         anchors.centerIn: parent
         visible: finder.loaded && finder.query.trim() !== ""

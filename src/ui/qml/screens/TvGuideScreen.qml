@@ -125,7 +125,7 @@ Page {
                                                : channelWidth + offset * minuteWidth
             }
 
-            Label {
+            PlainLabel {
                 objectName: "dayLabel"
                 x: LayoutMirroring.enabled ? parent.width - width - 8 : 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -139,7 +139,7 @@ Page {
             }
             Repeater {
                 model: grid.timeSlots
-                delegate: Label {
+                delegate: PlainLabel {
                     required property var modelData
                     x: LayoutMirroring.enabled ? timeHeader.spanX(modelData.offset) - width - 4
                                                : timeHeader.spanX(modelData.offset) + 4
@@ -255,7 +255,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: rows.count === 0
@@ -324,7 +324,7 @@ Page {
         Column {
             width: parent.width
             spacing: 12
-            Label {
+            PlainLabel {
                 width: parent.width
                 text: grid.focusTimes + (grid.focusState === "future" ? "  ·  " + qsTr("Coming up") : "")
                 color: Theme.amber

@@ -17,7 +17,7 @@ TvDialog {
     // No room is kept for a question without text ("Exit?").
     contentItem: Item {
         implicitHeight: dialog.text !== "" ? message.implicitHeight : 0
-        Label {
+        PlainLabel {
             id: message
             objectName: "confirmText"
             width: parent.width

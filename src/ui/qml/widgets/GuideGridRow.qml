@@ -45,7 +45,7 @@ Item {
             anchors.leftMargin: 8
             anchors.rightMargin: 8
             spacing: 8
-            Label {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 30
                 text: row.number
@@ -67,7 +67,7 @@ Item {
                     placeholderIcon: "tv"
                 }
             }
-            Label {
+            PlainLabel {
                 objectName: "channelName"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 30 - 48 - 16
@@ -90,7 +90,7 @@ Item {
         height: row.height
         clip: true
 
-        Label {
+        PlainLabel {
             anchors.centerIn: parent
             visible: !row.loaded || row.cells.length === 0
             text: row.loaded ? qsTr("No programme information") : qsTr("Loading…")
@@ -148,7 +148,7 @@ Item {
                             horizontalAlignment: Text.AlignLeft
                         }
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "time"
                         visible: cell.width > 70
                         text: cell.modelData.time

@@ -136,7 +136,7 @@ FocusScope {
                         anchors.fill: parent
                         anchors.margins: 8
                         spacing: 10
-                        Label {
+                        PlainLabel {
                             width: 28
                             anchors.verticalCenter: parent.verticalCenter
                             text: index + 1
@@ -160,7 +160,7 @@ FocusScope {
                         Column {
                             width: parent.width - 28 - 52 - 20
                             anchors.verticalCenter: parent.verticalCenter
-                            Label {
+                            PlainLabel {
                                 width: parent.width
                                 text: name
                                 color: Theme.lightText

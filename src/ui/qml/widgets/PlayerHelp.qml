@@ -33,6 +33,7 @@ Rectangle {
         spacing: 18
 
         Text {
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Player keys")
             color: "white"
@@ -62,6 +63,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Press any key to close")
             color: Theme.mutedText

@@ -61,7 +61,7 @@ FocusScope {
                 }
             }
 
-            Label {
+            PlainLabel {
                 id: heading
                 width: parent.width
                 text: guide.channelName
@@ -72,7 +72,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignLeft
             }
 
-            Label {
+            PlainLabel {
                 anchors.centerIn: parent
                 visible: guide.loaded && programmes.count === 0
                 text: qsTr("No programme guide for this channel")
@@ -126,7 +126,7 @@ FocusScope {
                         anchors.leftMargin: 10
                         anchors.rightMargin: 10
                         spacing: 10
-                        Label {
+                        PlainLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 48
                             text: start

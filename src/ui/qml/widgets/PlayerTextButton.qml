@@ -42,6 +42,7 @@ AbstractButton {
                 size: 20
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 color: "white"

@@ -38,6 +38,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "volumeText"
             Layout.minimumWidth: 48
             text: notice.volume.muted ? qsTr("Muted") : AppScope.fill(qsTr("{level} %"), { level: notice.volume.level })

@@ -18,7 +18,7 @@ Column {
     visible: matches > 0
     spacing: 8
 
-    Label {
+    PlainLabel {
         objectName: "stripTitle"
         width: strip.width
         text: strip.title + "  (" + strip.matches + ")"
