@@ -5,14 +5,17 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
 
-// A desktop screen saver on its own bus connection, as the desktop would offer it.
-class FakeScreenSaver : public QObject {
+// A desktop screen saver on its own bus connection, as the desktop would offer it. The tests
+// share one session bus: players of other test processes inhibit too, and are not counted.
+class FakeScreenSaver : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
@@ -22,10 +25,19 @@ public:
 public slots:
     quint32 Inhibit(const QString &application, const QString &reason)
     {
+        if (!fromThisTest())
+            return 0;
         calls.append(QStringLiteral("Inhibit %1 / %2").arg(application, reason));
         return ++nextCookie;
     }
-    void UnInhibit(quint32 cookie) { calls.append(QStringLiteral("UnInhibit %1").arg(cookie)); }
+    void UnInhibit(quint32 cookie)
+    {
+        if (fromThisTest())
+            calls.append(QStringLiteral("UnInhibit %1").arg(cookie));
+    }
+
+private:
+    bool fromThisTest() const { return message().service() == QDBusConnection::sessionBus().baseService(); }
 };
 } // namespace
 
