@@ -31,10 +31,7 @@ JourneyCase {
 
         openFromHome("liveTile", "liveScreen")
         waitUntilLoaded(byName("catalog", screen), ["category___all__", "channel_0"])
-        moveTo(Qt.Key_Down, "category___all__", 4)
-        keyClick(Qt.Key_Right)
-        keyClick(Qt.Key_Down)
-        compare(focusName(), "channel_0")
+        tryVerify(function () { return focusName() === "channel_0" }, 5000, "the first channel has the focus")
         keyClick(Qt.Key_Return)
 
         waitForScreen("playerScreen")

@@ -106,7 +106,8 @@ QCoro::Task<void> ResumeStore::save(QString key, std::chrono::milliseconds posit
     using namespace std::chrono_literals;
     const bool worthKeeping = duration >= 180s && position > 30s && position < duration - 90s;
 
-    const ItemKeys keys = co_await _storage->ensureItemKeys();
+    co_await _storage->ensureItemKeys();
+    const ItemKeys keys = *_storage->_itemKeys;
     QSettings &settings = *_storage->_settings;
     const QString stored = keys.resume(key);
     OrderedJsonObject entries = resumeEntries(settings);
@@ -210,11 +211,10 @@ QCoro::Task<std::unique_ptr<AppStorage>> AppStorage::open(std::unique_ptr<QSetti
     co_return storage;
 }
 
-QCoro::Task<ItemKeys> AppStorage::ensureItemKeys()
+QCoro::Task<void> AppStorage::ensureItemKeys()
 {
-    // Copies: QCoro moves from what co_return names.
     if (_itemKeys)
-        co_return ItemKeys(*_itemKeys);
+        co_return;
     co_await ensureReadable(itemKeyKey);
     if (const OptString secret = secretValue(_secrets, itemKeyKey)) {
         // A damaged secret is never replaced: every stored key depends on it.
@@ -222,12 +222,11 @@ QCoro::Task<ItemKeys> AppStorage::ensureItemKeys()
         if (!_itemKeys)
             throw SecureStoreError(SecureStoreError::Reason::unreadable,
                                    QStringLiteral("The saved key of favorites and resume positions is damaged."));
-        co_return ItemKeys(*_itemKeys);
+        co_return;
     }
     const QString secret = ItemKeys::newSecret();
     co_await secureWrite(itemKeyKey, secret);
     _itemKeys = ItemKeys::fromSecret(secret);
-    co_return ItemKeys(*_itemKeys);
 }
 
 // ---- AppStorage: moving keys of older versions ----
@@ -525,7 +524,8 @@ bool AppStorage::isFavorite(const MediaItem &item) const
 
 QCoro::Task<bool> AppStorage::toggleFavorite(MediaItem item)
 {
-    const ItemKeys keys = co_await ensureItemKeys();
+    co_await ensureItemKeys();
+    const ItemKeys keys = *_itemKeys;
     QStringList list = favorites();
     const QString key = keys.stored(item.favoriteKey());
     const bool added = list.removeAll(key) == 0;
@@ -543,7 +543,8 @@ QStringList AppStorage::recent() const
 
 QCoro::Task<void> AppStorage::markWatched(MediaItem item)
 {
-    const ItemKeys keys = co_await ensureItemKeys();
+    co_await ensureItemKeys();
+    const ItemKeys keys = *_itemKeys;
     QStringList list = recent();
     const QString key = keys.stored(item.favoriteKey());
     list.removeAll(key);

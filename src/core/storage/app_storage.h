@@ -116,7 +116,7 @@ private:
     QString listKey(const QString &kind) const;
     // The installation's keys, made and saved on first need; throws SecureStoreError when the
     // secure store cannot give back or keep the secret.
-    QCoro::Task<ItemKeys> ensureItemKeys();
+    QCoro::Task<void> ensureItemKeys();
     // Moves lists and resume positions of older versions, kept under the raw keys, to their
     // stored form; what cannot be moved stays for the next start.
     void migrateOldKeys();

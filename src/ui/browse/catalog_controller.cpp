@@ -35,13 +35,14 @@ struct IndexedCatalog {
 QCoro::Task<IndexedCatalog> loadIndexedCatalog(AppState &state, ContentType type)
 {
     Catalog loaded = co_await loadCatalog(state, type);
-    catalog::ItemIndex index = co_await QtConcurrent::run(
-        [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
-            catalog::ItemIndex index = catalog::indexItems(items);
-            ItemKeys::storeAll(keys, index.keys);
-            return index;
-        },
-        loaded.items);
+    // Named, not a temporary of the awaited expression: GCC 12 destroys those twice, and this
+    // one holds a copy of the installation's secret.
+    const auto indexOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
+        catalog::ItemIndex index = catalog::indexItems(items);
+        ItemKeys::storeAll(keys, index.keys);
+        return index;
+    };
+    catalog::ItemIndex index = co_await QtConcurrent::run(indexOnWorker, loaded.items);
     co_return IndexedCatalog{std::move(loaded), std::move(index)};
 }
 } // namespace

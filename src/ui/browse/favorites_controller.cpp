@@ -33,17 +33,17 @@ QCoro::Task<AllCatalogs> loadAllItems(AppState &state)
         for (const Category &category : std::as_const(catalogs[i]->categories))
             all.categories.append({types[i], category});
     }
-    // Hashing the links of a big catalogue would hold up the screen.
-    all.keys = co_await QtConcurrent::run(
-        [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
-            QStringList stored;
-            stored.reserve(items.size());
-            for (const MediaItem &item : items)
-                stored.append(item.favoriteKey());
-            ItemKeys::storeAll(keys, stored);
-            return stored;
-        },
-        all.items);
+    // Hashing the links of a big catalogue would hold up the screen. Named, not a temporary of
+    // the awaited expression: GCC 12 destroys those twice, and this one holds a copy of the secret.
+    const auto keysOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
+        QStringList stored;
+        stored.reserve(items.size());
+        for (const MediaItem &item : items)
+            stored.append(item.favoriteKey());
+        ItemKeys::storeAll(keys, stored);
+        return stored;
+    };
+    all.keys = co_await QtConcurrent::run(keysOnWorker, all.items);
     co_return all;
 }
 } // namespace

@@ -71,7 +71,9 @@ Page {
         // Back from the guide, or from anything else on top: settings may have changed.
         player.refreshSettings()
         player.returnFromGuide()
-        screen.focusSelf()
+        // A message that appeared while the page was coming in keeps its button focused.
+        if (!focusNotice(message.buttons))
+            screen.focusSelf()
     }
 
     property bool opened: false
@@ -134,13 +136,18 @@ Page {
     // The explicit step into the controls: the play button, or the first notice button shown.
     function enterControls() {
         player.showControlsNow()
-        for (const item of message.buttons.concat([startOver])) {
+        if (!focusNotice(message.buttons.concat([startOver])))
+            controls.centreButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // The first of `buttons` that is shown, focused; false when there is none.
+    function focusNotice(buttons) {
+        for (const item of buttons) {
             if (reachable(item)) {
                 item.forceActiveFocus(Qt.TabFocusReason)
-                return
+                return true
             }
         }
-        controls.centreButton.forceActiveFocus(Qt.TabFocusReason)
+        return false
     }
     function isArrow(key) {
         return key === Qt.Key_Left || key === Qt.Key_Right || key === Qt.Key_Up || key === Qt.Key_Down
