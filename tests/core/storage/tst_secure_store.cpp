@@ -144,6 +144,7 @@ private slots:
     void keychainRoundTrip();
     void largeValueOverRealKeyring();
     void answerSurvivesEarlyDeferredDeletes();
+    void storeGoneBeforeTheAnswer();
 
     void boundedWhenKeyringFails_data();
     void boundedWhenKeyringFails();
@@ -363,7 +364,7 @@ void TestSecureStore::largeValueOverRealKeyring()
 }
 
 namespace {
-QCoro::Task<void> writeThenMark(KeychainSecureStore &store, QString value, bool &ended)
+QCoro::Task<void> writeThenMark(SecureStore &store, QString value, bool &ended)
 {
     co_await store.write(key, std::move(value));
     ended = true;
@@ -388,6 +389,26 @@ void TestSecureStore::answerSurvivesEarlyDeferredDeletes()
         QVERIFY2(ended, "the request never ended, not even at its time limit");
     }
     await(store.remove(key));
+}
+
+// A write still on its way when its store goes (the program closing right after a save): its
+// answer resumes nothing that went with the store.
+void TestSecureStore::storeGoneBeforeTheAnswer()
+{
+    if (const QString problem = keyringProblem(); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
+    const QString service = testKeychainService();
+    bool ended = false;
+    auto store = std::make_unique<ChunkedSecureStore>(std::make_unique<KeychainSecureStore>(service, 3s));
+    const auto write = writeThenMark(*store, QString(3 * limit, QLatin1Char('w')), ended);
+    store.reset();
+    // QtKeychain serves one request at a time: once a later one has answered, the write has too.
+    KeychainSecureStore later(service);
+    await(later.read(key));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(!ended);
+    await(later.remove(key));
 }
 
 // ---- Bounded waits, with QtKeychain talking to a private session bus in a child process ----
