@@ -75,7 +75,7 @@ UiTestCase {
         activate(byName("poster_0", byName("posterGrid", screen)))
         tryVerify(function () { return screen.objectName === "seriesDetailScreen" && !stack.busy }, 3000)
         tryVerify(function () { return !byName("series", screen).loading }, 3000)
-        compare(byName("seriesName", screen).text, lure + "Dark")
+        compare(byName("seriesName", screen).text, AppScope.isolate(lure + "Dark"))
         verifyPlainText()
         screenshot("plain_text_series")
 

@@ -185,10 +185,12 @@ Page {
             player.scheduleHide()
             return true
         }
-        // Live TV: the channel list, the mini-guide and the last channel, over the picture.
-        if (!onButton && liveOverlays.handleKey(key))
+        // Live TV: the channel list, the mini-guide and the last channel, over the picture. Retry
+        // of a channel that failed keeps OK; the arrows still zap and open the lists.
+        const onLiveMessage = player.isLive && message.buttons.indexOf(focused) >= 0
+        if ((!onButton || onLiveMessage) && liveOverlays.handleKey(key))
             return true
-        if (isArrow(key) && player.controlsVisible && onButton) {
+        if (isArrow(key) && player.controlsVisible && onButton && !onLiveMessage) {
             moveFocus(key)
             player.showControlsNow()
             return true
