@@ -2,6 +2,7 @@
 // plain memchr line count (the floor) and the regular-expression reading (the naive way).
 
 #include "bench.h"
+#include "generators.h"
 #include "m3u_reference.h"
 
 #include "net/gzip.h"
@@ -14,45 +15,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray entryLines(int i)
-{
-    static const char *const groups[] = {"AR | News", "AR | Sports", "FR | Cinéma", "UK | Entertainment", "Kids",
-                                         "ES | Deportes", "DE | Dokus", "Music"};
-    // Providers list a group's entries together.
-    const QByteArray group = groups[(i / 400) % 8] + QByteArray(" ") + QByteArray::number((i / 50) % 37);
-    const QByteArray n = QByteArray::number(i);
-    switch (i % 10) {
-    case 6:
-    case 7:
-        return "#EXTINF:-1 tvg-id=\"\" tvg-name=\"Film " + n + " (2021)\" tvg-logo=\"http://img.example.org/t/p/w600/"
-            + QByteArray::number(qHash(n), 16) + ".jpg\" group-title=\"VOD | " + group + "\",Film " + n
-            + " (2021)\nhttp://provider.example.net:8080/movie/someuser/somepass/" + n + ".mkv\n";
-    case 8:
-    case 9: {
-        const QByteArray show = i % 3 ? "Show " + QByteArray::number(i / 40) : "مسلسل " + QByteArray::number(i / 40);
-        const QByteArray episode = "S0" + QByteArray::number(1 + i % 4) + " E" + QByteArray::number(10 + i % 20);
-        return "#EXTINF:-1 tvg-id=\"\" tvg-name=\"" + show + " " + episode + "\" tvg-logo=\"http://img.example.org/s/"
-            + n + ".jpg\" group-title=\"Series | " + group + "\"," + show + " " + episode
-            + "\nhttp://provider.example.net:8080/series/someuser/somepass/" + n + ".mkv\n";
-    }
-    default:
-        return "#EXTINF:-1 tvg-id=\"channel" + n + ".example\" tvg-name=\"Channel " + n + " HD\" tvg-logo=\"http://logos.example.org/"
-            + n + ".png\" group-title=\"" + group + "\" catchup=\"default\" catchup-days=\"7\" catchup-source=\"?utc={utc}&lutc={lutc}\","
-            + (i % 7 ? "Channel " : "Télé ") + n + " HD\nhttp://provider.example.net:8080/live/someuser/somepass/" + n + ".ts\n";
-    }
-}
-
-QByteArray generatePlaylist(int entries)
-{
-    QByteArray text = "#EXTM3U url-tvg=\"http://guide.example.org/xmltv.php?username=someuser&password=somepass\" "
-                      "x-tvg-url=\"http://guide.example.org/epg.xml.gz\"\n";
-    text.reserve(qsizetype(entries) * 330);
-    for (int i = 0; i < entries; ++i)
-        text += entryLines(i);
-    return text;
-}
-
 
 qint64 memchrLines(const QByteArray &bytes)
 {

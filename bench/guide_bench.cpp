@@ -5,6 +5,7 @@
 //
 // Usage: kavrin_guide_bench [megabytes=120] [wanted channels=20]
 
+#include "generators.h"
 #include "guide/epg_parser.h"
 
 #include <QElapsedTimer>
@@ -36,48 +37,6 @@ void resetPeak()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
-}
-
-QByteArray xmltvTime(const QDateTime &at)
-{
-    return at.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + " +0000";
-}
-
-QByteArray channelId(int channel) { return "ch" + QByteArray::number(channel) + ".example"; }
-
-// Channels first, then every channel's programmes from 8 days back to 2 days ahead, the order
-// real guides use. Titles and descriptions carry entities, CDATA and non-ASCII text.
-QByteArray generateGuide(qint64 targetBytes, const QDateTime &now, int &channelCount)
-{
-    constexpr int programmesPerChannel = 10 * 48; // ten days of half-hour slots
-    const QByteArray programmeSample = "<programme start=\"20240105203000 +0000\" stop=\"20240105210000 +0000\" "
-                                       "channel=\"ch100.example\"><title lang=\"en\">Evening News &amp; Weather 42</title>"
-                                       "<desc lang=\"en\">Headlines, sport and the weather for tonight and tomorrow, "
-                                       "with guests. Épisode spécial — نشرة الأخبار</desc><category>News</category>"
-                                       "</programme>\n";
-    channelCount = int(std::max<qint64>(1, targetBytes / (programmeSample.size() * programmesPerChannel)));
-    QByteArray xml;
-    xml.reserve(targetBytes + targetBytes / 8);
-    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n<tv generator-info-name=\"bench\">\n";
-    for (int c = 0; c < channelCount; ++c) {
-        xml += "<channel id=\"" + channelId(c) + "\"><display-name>UK: Channel " + QByteArray::number(c)
-            + " HD</display-name><display-name>Ch " + QByteArray::number(c) + "</display-name><icon src=\"http://img/"
-            + QByteArray::number(c) + ".png\"/></channel>\n";
-    }
-    const QDateTime first = now.addDays(-8);
-    for (int c = 0; c < channelCount; ++c) {
-        const QByteArray id = channelId(c);
-        for (int p = 0; p < programmesPerChannel; ++p) {
-            const QDateTime start = first.addSecs(p * 1800);
-            xml += "<programme start=\"" + xmltvTime(start) + "\" stop=\"" + xmltvTime(start.addSecs(1800))
-                + "\" channel=\"" + id + "\"><title lang=\"en\">" + (p % 7 ? "Evening News &amp; Weather " : "<![CDATA[Film & Talk ")
-                + QByteArray::number(p) + (p % 7 ? "" : "]]>")
-                + "</title><desc lang=\"en\">Headlines, sport and the weather for tonight and tomorrow, with guests. "
-                  "Épisode spécial — نشرة الأخبار</desc><category>News</category></programme>\n";
-        }
-    }
-    xml += "</tv>\n";
-    return xml;
 }
 
 struct Step {
@@ -113,7 +72,7 @@ int main(int argc, char **argv)
     const int wantedCount = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const QDateTime now = QDateTime::currentDateTime();
 
-    int channelCount = 0;
+    int channelCount = 0; // one per ten days of programmes
     QByteArray xml = generateGuide(megabytes << 20, now, channelCount);
     const qint64 bytes = xml.size();
     std::printf("guide: %.1f MB, %d channels, %d wanted; resident after generating: %.1f MB\n\n", double(bytes) / (1 << 20),
@@ -136,7 +95,7 @@ int main(int argc, char **argv)
     QSet<QString> wanted;
     for (int c = 0; c < channelCount; c += std::max(1, channelCount / wantedCount)) {
         if (wanted.size() < wantedCount)
-            wanted.insert(QString::fromLatin1(channelId(c)));
+            wanted.insert(QString::fromLatin1(guideChannelId(c)));
     }
     epg::GuideMap guide;
     const Step fewWanted = measure([&] { guide = epg::parseXmltv(text, wanted, now.addDays(-7), now.addSecs(36 * 3600)); });
@@ -147,7 +106,7 @@ int main(int argc, char **argv)
 
     QSet<QString> everyChannel;
     for (int c = 0; c < channelCount; ++c)
-        everyChannel.insert(QString::fromLatin1(channelId(c)));
+        everyChannel.insert(QString::fromLatin1(guideChannelId(c)));
     qint64 keptAll = 0;
     const Step allWanted = measure([&] {
         const epg::GuideMap all = epg::parseXmltv(text, everyChannel, now.addDays(-7), now.addSecs(36 * 3600));

@@ -1,6 +1,6 @@
 // Serves the demo catalogue on 127.0.0.1 until it is stopped, and prints what to type in the
 // program to add its playlists. The clips are made in the background on the first run.
-//   kavrin_demo_provider [--port 8787] [--cache <folder>] [--ffmpeg <program>]
+//   kavrin_demo_provider [--port 8787] [--cache <folder>] [--ffmpeg <program>] [--ready-file <file>]
 
 #include "demo/demo_media.h"
 #include "demo/demo_server.h"
@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -41,7 +42,11 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/kavrin4k-demo"));
     const QCommandLineOption ffmpeg(QStringLiteral("ffmpeg"), QStringLiteral("The ffmpeg program that makes the clips."),
                                     QStringLiteral("program"), QStringLiteral("ffmpeg"));
-    options.addOptions({port, cache, ffmpeg});
+    const QCommandLineOption ready(QStringLiteral("ready-file"),
+                                   QStringLiteral("Written once the provider serves: its website address and its inbox "
+                                                  "service address, one a line (what to start the program with)."),
+                                   QStringLiteral("file"));
+    options.addOptions({port, cache, ffmpeg, ready});
     options.process(app);
 
     bool portOk = false;
@@ -56,13 +61,21 @@ int main(int argc, char *argv[])
             say(QStringLiteral("demo provider: cannot listen on 127.0.0.1"));
             return 1;
         }
-        say(QStringLiteral("demo provider: port %1 is taken, using %2 instead (a program built for the demo inbox "
-                           "on port %1 does not reach this one)").arg(wanted).arg(provider.port()));
+        say(QStringLiteral("demo provider: port %1 is taken, using %2 instead").arg(wanted).arg(provider.port()));
     }
 
     DemoMedia media(options.value(cache));
     DemoServer demo(provider, media);
     say(demo.instructions());
+    if (options.isSet(ready)) {
+        // Whole or not at all: the reader starts the program as soon as the file is there.
+        QSaveFile file(options.value(ready));
+        const QByteArray addresses = (demo.server() + QLatin1Char('\n') + demo.inboxAddress().toString() + QLatin1Char('\n')).toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(addresses) != addresses.size() || !file.commit()) {
+            say(QStringLiteral("demo provider: cannot write ") + options.value(ready));
+            return 1;
+        }
+    }
 
     QObject::connect(&media, &DemoMedia::failed, &app, [](const QString &message) { say(QStringLiteral("demo provider: ") + message); });
     QObject::connect(&media, &DemoMedia::done, &app, [&media] {

@@ -93,8 +93,14 @@ QCoro::Task<void> AppState::switchTo(int index)
     Q_ASSERT(config);
     auto source = _sourceFactory(*config);
     _source = source;
-    // A failed login keeps the new index and source and the previous account.
-    _account = co_await source->login();
+    // A failed login keeps the new index and source; the previous account is not this
+    // playlist's, so it goes.
+    try {
+        _account = co_await source->login();
+    } catch (...) {
+        _account.reset();
+        throw;
+    }
     emit changed();
 }
 
@@ -123,7 +129,7 @@ QCoro::Task<void> AppState::logout()
 
 bool AppState::isFavorite(const MediaItem &item) const
 {
-    return _storage->favorites().contains(item.favoriteKey());
+    return _storage->isFavorite(item);
 }
 
 QCoro::Task<void> AppState::toggleFavorite(MediaItem item)

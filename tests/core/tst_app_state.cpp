@@ -150,19 +150,18 @@ private slots:
     {
         await(state->connect({.name = "A", .server = "http://a", .username = "u", .password = "p"}));
         await(state->connect(m3uConfig("B", "http://h/b.m3u")));
-        const auto accountBefore = state->account();
         await(state->switchTo(0));
         QCOMPARE(state->account()->username, "u");
 
-        await(state->connect(m3uConfig("C", "http://h/c.m3u")));
+        await(state->connect({.name = "C", .server = "http://c", .username = "v", .password = "p"}));
+        QCOMPARE(state->account()->username, "v");
         provider.xtreamFails = true;
         QSignalSpy changed(state.get(), &AppState::changed);
         QVERIFY_THROWS_EXCEPTION(PlaylistException, await(state->switchTo(0)));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(state->storage().activeIndex(), 0);
         QCOMPARE(state->source()->config().name, "A");
-        QVERIFY(!state->account()); // the account of C (an M3U source) stays
-        Q_UNUSED(accountBefore);
+        QVERIFY(!state->account()); // C's account is not shown under A's name
     }
 
     void reloadRenewsSourceWithoutLogin()

@@ -131,13 +131,18 @@ UiTestCase {
         return waitForScreen(expectedScreen)
     }
 
-    // On a grid of posters, from the top: down to the category strip, along it to "All" and down
-    // to the first poster.
+    // A grid of posters opens with its first poster focused.
     function toFirstPoster() {
-        pressUntil(Qt.Key_Down, function () { return focusName().indexOf("category_") === 0 }, 4)
-        moveTo(AppScope.rtl ? Qt.Key_Right : Qt.Key_Left, "category___all__")
-        keyClick(Qt.Key_Down)
-        compare(focusName(), "poster_0")
+        tryVerify(function () { return focusName() === "poster_0" }, 5000, "the first poster has the focus; it is on " + focusName())
+    }
+
+    // On a catalogue opened with its first item focused: up to the search field, then Down lands
+    // on the first category chip (narrow) or the first item (wide); wide, the category column
+    // lies beside the search field.
+    function toCategoryAll() {
+        moveTo(Qt.Key_Up, "searchField", 3)
+        keyClick(AppScope.rtl ? Qt.Key_Right : Qt.Key_Left)
+        compare(focusName(), "category___all__")
     }
 
     // The player of the shown player screen, once its stream shows pictures.

@@ -18,14 +18,13 @@ JourneyCase {
 
         openFromHome("liveTile", "liveScreen")
         waitUntilLoaded(byName("catalog", screen), ["category___all__", "channel_0"])
-        // No channel takes the focus at first: down to the categories, over to the search field
-        // and down to the list.
-        moveTo(Qt.Key_Down, "category___all__", 4)
-        keyClick(Qt.Key_Right)
+        // The first channel has the focus at once; up is the search field, down again the list.
+        tryVerify(function () { return focusName() === "channel_0" }, 5000, "the first channel has the focus")
+        keyClick(Qt.Key_Up)
         compare(focusName(), "searchField")
         keyClick(Qt.Key_Down)
         compare(focusName(), "channel_0")
-        compare(byName("channelName", focused()).text, "Harbor News")
+        compare(byName("channelName", focused()).text, AppScope.isolate("Harbor News"))
         shot("live")
         keyClick(Qt.Key_Return)
 
@@ -49,7 +48,7 @@ JourneyCase {
                   "the programme on now takes the focus")
         shot("guide")
 
-        // Up goes from one programme that can be watched to the one before: an ended one, replayed.
+        // Up goes to the programme before: an ended one, replayed.
         pressUntil(Qt.Key_Up, function () { return focused().watch === "replay" || focusName().indexOf("day_") === 0 }, 5)
         if (focusName().indexOf("day_") === 0) {
             // Just after midnight nothing ended yet today: up on the day chips, back to yesterday.

@@ -29,7 +29,8 @@ JourneyCase {
         openFromHome("liveTile", "liveScreen")
         const catalog = byName("catalog", screen)
         waitUntilLoaded(catalog, ["category___all__", "category_8"])
-        moveTo(Qt.Key_Down, "category___all__", 4)
+        tryVerify(function () { return focusName() === "channel_0" }, 5000, "the first channel has the focus")
+        toCategoryAll()
         moveTo(Qt.Key_Down, "category_8")
         compare(byName("category_8", screen).locked, true)
 

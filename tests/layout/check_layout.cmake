@@ -3,7 +3,8 @@
 # The root of src/core holds the records (the ground) and AppState (the top); every folder may
 # include the ground, its own folder and the folders listed for it below.
 set(core ${SOURCE_DIR}/src/core)
-set(ground_files models.h json_util.h user_error.h ecma_text.h shared_task.h build_config.h)
+# Headers written by the build, which sit beside the ground.
+set(generated_files build_config.h app_version.h)
 set(allowed_ground "")
 set(allowed_net net)
 set(allowed_storage storage)
@@ -37,8 +38,8 @@ foreach(file ${files})
         endif()
         string(FIND "${included}" "/" slash)
         if(slash EQUAL -1)
-            list(FIND ground_files ${included} is_ground)
-            if(is_ground EQUAL -1 AND NOT included STREQUAL "app_state.h")
+            list(FIND generated_files ${included} is_generated)
+            if(is_generated EQUAL -1 AND NOT EXISTS ${core}/${included})
                 list(APPEND faults "${file}: \"${included}\" does not name its folder")
             elseif(included STREQUAL "app_state.h" AND NOT layer STREQUAL "top")
                 list(APPEND faults "${file}: includes AppState, which sits above it")

@@ -64,7 +64,9 @@ public:
     QCoro::Task<QList<EpgProgram>> guide(MediaItem channel) override
     {
         log.append(QStringLiteral("guide:") + channel.id);
+        maxGuidesInFlight = std::max(maxGuidesInFlight, ++guidesInFlight);
         co_await QCoro::sleepFor(content->delay);
+        --guidesInFlight;
         if (content->guideFails)
             throw PlaylistException(QStringLiteral("No guide"));
         co_return content->guides.value(channel.id);
@@ -109,6 +111,8 @@ public:
     QSet<QString> loadedGuides; // channels whose guide peekNowNext already holds
     int nowNextInFlight = 0;
     int maxNowNextInFlight = 0;
+    int guidesInFlight = 0;
+    int maxGuidesInFlight = 0;
 
 private:
     QCoro::Task<void> answerDelay(QString what)

@@ -315,6 +315,8 @@ void FakeProvider::accept()
 {
     while (QTcpSocket *socket = _server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        _mostOpenConnections = std::max(_mostOpenConnections, ++_openConnections);
+        connect(socket, &QObject::destroyed, this, [this] { --_openConnections; });
         auto buffer = std::make_shared<QByteArray>();
         // One request per connection: the answer closes it.
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
@@ -333,6 +335,16 @@ void FakeProvider::accept()
 
 void FakeProvider::answer(QTcpSocket *socket, const FakeRequest &request)
 {
+    if (request.path == QLatin1String("/_test/outage")) {
+        startOutage(std::chrono::seconds(std::clamp(request.queryValue(QStringLiteral("seconds")).toInt(), 0, 120)));
+        sendResponse(socket, FakeResponse::text("outage started\n"));
+        return;
+    }
+    if (QDateTime::currentDateTimeUtc() < _outageUntil
+        && (request.path.startsWith(QLatin1String("/live/")) || request.path.startsWith(QLatin1String("/hls/")))) {
+        socket->abort();
+        return;
+    }
     auto handler = _routes.constFind(request.path);
     if (handler == _routes.cend()) {
         // The longest prefix route that matches.
@@ -357,6 +369,28 @@ void FakeProvider::answer(QTcpSocket *socket, const FakeRequest &request)
         done();
         sendResponse(socket, response);
     });
+}
+
+// ---- Live streams ----
+
+void FakeProvider::serveLive(const QString &path, const QByteArray &stream, qsizetype bytesPerSecond,
+                             qsizetype cutFirstAfter)
+{
+    auto served = std::make_shared<int>(0);
+    route(path, [stream, bytesPerSecond, cutFirstAfter, served](const FakeRequest &) {
+        FakeResponse response;
+        response.headers = {{"Content-Type", "video/mp2t"}};
+        response.body = cutFirstAfter > 0 && (*served)++ == 0 ? stream.left(cutFirstAfter) : stream;
+        response.announceLength = false;
+        response.trickleBytes = std::max<qsizetype>(1, bytesPerSecond / 10);
+        response.trickleInterval = std::chrono::milliseconds(100);
+        return response;
+    });
+}
+
+void FakeProvider::startOutage(std::chrono::milliseconds length)
+{
+    _outageUntil = QDateTime::currentDateTimeUtc().addMSecs(length.count());
 }
 
 // ---- Xtream Codes ----

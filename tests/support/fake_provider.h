@@ -6,6 +6,7 @@
 #include "fake_guides.h"
 #include "net/http_client.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -109,6 +110,20 @@ public:
     int unanswered() const { return _unanswered; }
     int mostUnanswered() const { return _mostUnanswered; }
 
+    // ---- Live streams and the connections they hold (the player keeps one at a time)
+    // A live channel at `path`: `stream` sent at about `bytesPerSecond`, without a length, so
+    // that the connection stays open while it plays. With `cutFirstAfter` > 0 the first
+    // connection is cut after that many bytes, as a provider that drops a stream does.
+    void serveLive(const QString &path, const QByteArray &stream, qsizetype bytesPerSecond, qsizetype cutFirstAfter = 0);
+    // Connections open now, and the most there were at once since the last reset.
+    int openConnections() const { return _openConnections; }
+    int mostOpenConnections() const { return _mostOpenConnections; }
+    void resetMostOpenConnections() { _mostOpenConnections = _openConnections; }
+    // An outage of the streams: for `length`, every request under /live/ and /hls/ has its
+    // connection reset. The journeys (which run the provider as a program) ask for it with
+    // GET /_test/outage?seconds=N.
+    void startOutage(std::chrono::milliseconds length);
+
 private:
     void accept();
     void answer(class QTcpSocket *socket, const FakeRequest &request);
@@ -120,4 +135,7 @@ private:
     QMap<QString, FakeHandler> _routes;
     int _unanswered = 0;
     int _mostUnanswered = 0;
+    int _openConnections = 0;
+    int _mostOpenConnections = 0;
+    QDateTime _outageUntil;
 };

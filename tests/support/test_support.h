@@ -2,6 +2,7 @@
 // Shared by the tests: run a coroutine to completion, and a private place for files and settings.
 
 #include <QCoroTask>
+#include <QObject>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -43,3 +44,19 @@ template <typename T> T await(QCoro::Task<T> &&task)
 
 // A settings store in a fresh INI file of its own.
 std::unique_ptr<QSettings> temporarySettings(const QTemporaryDir &dir, const QString &name = QStringLiteral("settings.ini"));
+
+// A door a test opens by hand; coroutines that reach it later pass straight through.
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    bool isOpen = false;
+    void open()
+    {
+        isOpen = true;
+        emit opened();
+    }
+    // Waits until the door is open.
+    QCoro::Task<void> pass();
+signals:
+    void opened();
+};

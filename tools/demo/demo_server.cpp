@@ -85,6 +85,10 @@ DemoServer::DemoServer(FakeProvider &provider, DemoMedia &media, QObject *parent
     _provider.serve(m3uLink().path(),
                     FakeResponse::m3u(demoM3uPlaylist(_catalog, base, xtreamAccount(), guideLink().toString())));
 
+    // A plain M3U link behind the same check: no account to fall back on, so the program shows
+    // its diagnosis (Cloudflare challenge, Ray ID) and the note for the provider.
+    _provider.serve(refusedPlainLink().path(), cloudflareChallenge(refusedPlainRayId()));
+
     serveStreams();
     serveImages();
     _provider.serve(QStringLiteral("/"), FakeResponse::text(homePage(uploadPage()), "text/html; charset=utf-8"));
@@ -112,6 +116,16 @@ QUrl DemoServer::refusedLink() const
                              .arg(account.username, account.password));
 }
 
+QUrl DemoServer::refusedPlainLink() const
+{
+    return _provider.url(QStringLiteral("/playlist/family.m3u"));
+}
+
+QByteArray DemoServer::refusedPlainRayId()
+{
+    return "7c41a9e03d5b2f86";
+}
+
 QUrl DemoServer::inboxAddress() const
 {
     return _inbox.serviceAddress();
@@ -137,11 +151,15 @@ QString DemoServer::instructions() const
                "  Refused link   %5\n"
                "                 (M3U link refused by a Cloudflare browser check; the same account works\n"
                "                 through Xtream Codes, and the program offers to use it)\n"
+               "  Refused M3U    %6\n"
+               "                 (refused by a Cloudflare browser check too, with no account behind it: the\n"
+               "                 program shows why, the Ray ID (%7-…) and a note for the provider)\n"
                "  From website   choose \"Add from website\" in the program, then type the Device ID, the code\n"
-               "                 and a playlist at %6\n"
-               "                 (the inbox answers a program built with the inbox address %7)\n")
+               "                 and a playlist at %8\n"
+               "                 (the inbox answers a program started with --inbox-service %9)\n")
         .arg(server(), xtream.username, xtream.password, m3uLink().toString(), refusedLink().toString(),
-             uploadPage().toString(), inboxAddress().toString());
+             refusedPlainLink().toString(), QString::fromLatin1(refusedPlainRayId()), uploadPage().toString(),
+             inboxAddress().toString());
 }
 
 bool DemoServer::knownAccount(const QString &username, const QString &password) const

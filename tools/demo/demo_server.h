@@ -1,7 +1,8 @@
 #pragma once
 // The demo provider: the demo catalogue served by a FakeProvider as a real provider would,
-// through an Xtream Codes account, an M3U link with its guide, and a get.php link that
-// Cloudflare refuses while its account works through Xtream Codes; beside it, the product's
+// through an Xtream Codes account, an M3U link with its guide, a get.php link that Cloudflare
+// refuses while its account works through Xtream Codes, and a plain M3U link Cloudflare refuses
+// outright; beside it, the product's
 // playlist inbox and the website page that sends playlists into it.
 
 #include "demo_catalog.h"
@@ -27,7 +28,9 @@ public:
     QUrl m3uLink() const;
     QUrl guideLink() const;  // the gzip XMLTV guide the M3U header names
     QUrl refusedLink() const;
-    QUrl inboxAddress() const; // the service address a program built for this demo uses
+    QUrl refusedPlainLink() const;       // a plain M3U link refused by a Cloudflare challenge
+    static QByteArray refusedPlainRayId(); // the Ray ID its challenge page names
+    QUrl inboxAddress() const; // the inbox service address to start the program with
     QUrl uploadPage() const;   // where a playlist is typed for the inbox
 
     // What to type in the program to add each playlist, for the terminal.

@@ -1,6 +1,7 @@
 #include "guide/epg_parser.h"
 
 #include "ecma_text.h"
+#include "text_case.h"
 
 #include <QByteArrayMatcher>
 #include <QJsonArray>
@@ -190,7 +191,16 @@ std::optional<qint64> xmltvTimeMsecs(std::optional<QByteArrayView> value)
     return xmltvTimeMsecs(QStringView(QString::fromUtf8(*value)));
 }
 
-QString unescapeXmlBytes(QByteArrayView raw) { return _unescapeXml(QString::fromUtf8(raw)); }
+// Guide text as the whole document reads it: QString::fromUtf8 would drop a U+FEFF that
+// happens to start the piece.
+QString textOf(QByteArrayView utf8)
+{
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8,
+                                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(utf8);
+}
+
+QString unescapeXmlBytes(QByteArrayView raw) { return _unescapeXml(textOf(raw)); }
 
 // The character of a numeric character reference, or nothing when it is no valid one.
 std::optional<QString> numericReference(QStringView digits, bool hex)
@@ -292,12 +302,20 @@ bool isServerStartText(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
-// Well-formed UTF-8 (RFC 3629), eight ASCII bytes at a time where it can.
+// Well-formed UTF-8 (RFC 3629), many ASCII bytes at a time where it can.
 bool isWellFormedUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
+        // Runs of ASCII, 32 bytes at a time: most of any guide is markup.
+        while (end - p >= 32) {
+            quint64 block[4];
+            std::memcpy(block, p, 32);
+            if (((block[0] | block[1] | block[2] | block[3]) & 0x8080808080808080ULL) != 0)
+                break;
+            p += 32;
+        }
         if (end - p >= 8) {
             quint64 block;
             std::memcpy(&block, p, 8);
@@ -354,7 +372,7 @@ QByteArray replaceMalformedUtf8(QByteArrayView bytes)
                 break;
             }
         }
-        out += QString::fromUtf8(bytes.sliced(at, cut - at)).toUtf8();
+        out += textOf(bytes.sliced(at, cut - at)).toUtf8();
         at = cut;
     }
     return out;
@@ -398,7 +416,7 @@ GuideMap parseXmltv(QByteArrayView utf8Xml, const QSet<QString> &wantedChannelId
         const auto descBody = desc.firstBody(element->body);
         if (*slot < 0) {
             *slot = lists.size();
-            ids.append(QString::fromUtf8(*channel));
+            ids.append(textOf(*channel));
             lists.append(QList<EpgProgram>());
         }
         lists[*slot].append(EpgProgram{
@@ -460,7 +478,7 @@ ChannelNameIndex parseXmltvChannelNames(QByteArrayView utf8Xml)
         const auto [idValue] = pickAttributes(element->attributes, attributeNames);
         if (!idValue)
             continue;
-        const QString id = QString::fromUtf8(*idValue);
+        const QString id = textOf(*idValue);
         qsizetype nameAt = 0;
         while (const auto name = displayName.next(element->body, nameAt)) {
             nameAt = name->end;
@@ -492,7 +510,7 @@ QString channelNameKey(const QString &name)
     if (prefix.hasMatch())
         text.remove(0, prefix.capturedLength());
     text.replace(qualityWords, QStringLiteral(" "));
-    text = text.toLower();
+    text = toLowerFull(text);
 
     // Keep letters and numbers of every script (whole code points), drop everything else.
     QString key;

@@ -1,11 +1,9 @@
 #include "inbox/device_identity.h"
 
-#include <QCoroSignal>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 
 DeviceIdentity::DeviceIdentity(MachineIdReader machineId, QString prefix)
     : _machineId(std::move(machineId)), _prefix(std::move(prefix))
@@ -50,43 +48,29 @@ QString DeviceIdentity::formatDeviceId(const QString &hash)
 QCoro::Task<OptString> DeviceIdentity::nativeDeviceId()
 {
 #ifdef Q_OS_WIN
-    co_return co_await windowsMachineGuid();
+    co_return windowsMachineGuid();
 #else
     co_return machineIdFile();
 #endif
 }
 
-QCoro::Task<OptString> DeviceIdentity::windowsMachineGuid(QString regProgram, std::chrono::milliseconds timeout)
+#ifdef Q_OS_WIN
+OptString DeviceIdentity::windowsMachineGuid()
 {
-    QProcess process;
-    process.setProgram(regProgram);
-    process.setArguments({QStringLiteral("query"), QStringLiteral("HKLM\\SOFTWARE\\Microsoft\\Cryptography"),
-                          QStringLiteral("/v"), QStringLiteral("MachineGuid"), QStringLiteral("/reg:64")});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QIODevice::ReadOnly);
-    // Ended, failed to start or crashed: every outcome passes through the NotRunning state.
-    const QDeadlineTimer deadline(timeout);
-    while (process.state() != QProcess::NotRunning) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-        if (left.count() <= 0 || !co_await qCoro(&process, &QProcess::stateChanged, left)) {
-            process.kill();
-            process.waitForFinished(1000);
-            co_return std::nullopt;
-        }
-    }
-    if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        co_return std::nullopt;
-    co_return parseMachineGuid(QString::fromLocal8Bit(process.readAllStandardOutput()));
+    const QSettings key(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Cryptography"),
+                        QSettings::Registry64Format);
+    return machineGuidOf(key);
 }
+#endif
 
-OptString DeviceIdentity::parseMachineGuid(const QString &output)
+OptString DeviceIdentity::machineGuidOf(const QSettings &cryptographyKey)
 {
-    static const QRegularExpression line(QStringLiteral("MachineGuid\\s+REG_SZ\\s+([0-9a-fA-F-]{36})"));
-    const QRegularExpressionMatch match = line.match(output);
-    if (!match.hasMatch())
+    static const QRegularExpression guid(
+        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\z"));
+    const QVariant value = cryptographyKey.value(QStringLiteral("MachineGuid"));
+    if (value.typeId() != QMetaType::QString || !guid.match(value.toString()).hasMatch())
         return std::nullopt;
-    return match.captured(1).toLower();
+    return value.toString().toLower();
 }
 
 OptString DeviceIdentity::machineIdFile(const QStringList &paths)

@@ -7,7 +7,8 @@
 
 #include <QCoroTask>
 
-#include <chrono>
+class QSettings;
+
 #include <functional>
 
 class DeviceIdentity {
@@ -30,12 +31,13 @@ public:
     // The platform's machine identifier: the Windows machine GUID, elsewhere the machine-id file.
     static QCoro::Task<OptString> nativeDeviceId();
 
-    // Asks the registry tool for the machine GUID; nothing when the tool cannot run, does not
-    // finish in time, exits with an error or prints no GUID.
-    static QCoro::Task<OptString> windowsMachineGuid(QString regProgram = QStringLiteral("reg"),
-                                                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    // The GUID of the MachineGuid line of the tool's output, lower case.
-    static OptString parseMachineGuid(const QString &output);
+    // The MachineGuid value of HKLM\SOFTWARE\Microsoft\Cryptography, read through the registry
+    // API in its 64-bit view (a 32-bit build would otherwise be shown another key); Windows only.
+#ifdef Q_OS_WIN
+    static OptString windowsMachineGuid();
+#endif
+    // The MachineGuid value of that key when it is a well-formed GUID, lower case.
+    static OptString machineGuidOf(const QSettings &cryptographyKey);
 
     // The first of the files holding a well-formed machine id (32 hex digits), lower case.
     static OptString machineIdFile(const QStringList &paths = {QStringLiteral("/etc/machine-id"),

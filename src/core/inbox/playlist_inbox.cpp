@@ -171,6 +171,8 @@ QCoro::Task<QList<PlaylistConfig>> PlaylistInbox::playlistsFromItems(QJsonArray 
 {
     QList<PlaylistConfig> playlists;
     for (const QJsonValue &item : std::as_const(items)) {
+        if (playlists.size() == maxPlaylistsPerFetch)
+            break;
         if (!item.isObject())
             continue;
         const std::optional<InboxEnvelope> envelope = InboxEnvelope::fromJson(item.toObject());

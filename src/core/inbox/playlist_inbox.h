@@ -73,7 +73,10 @@ public:
     static std::optional<PlaylistConfig> playlistFromInbox(const QJsonValue &payload);
     // The same for the opened bytes of an envelope: strict UTF-8, then JSON.
     static std::optional<PlaylistConfig> playlistFromPayload(const QByteArray &plaintext);
-    // The playlists of the fetched items in their order; an item that fails at any step is skipped.
+    // At most this many playlists are taken from one fetch; the rest of a flood stays unopened.
+    static constexpr qsizetype maxPlaylistsPerFetch = 5;
+    // The playlists of the fetched items in their order, up to maxPlaylistsPerFetch; an item that
+    // fails at any step is skipped.
     static QCoro::Task<QList<PlaylistConfig>> playlistsFromItems(QJsonArray items, InboxKeyPair keys,
                                                                  QByteArray label = inboxLabel());
 

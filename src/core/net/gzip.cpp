@@ -14,6 +14,15 @@ namespace {
 // zlib counts in 32 bits; feed and drain it in slices it can describe.
 constexpr qsizetype kZlibSlice = qsizetype(1) << 30;
 
+// ISIZE, the last four bytes of a gzip member: its unpacked size modulo 2^32.
+qsizetype trailerSize(QByteArrayView input)
+{
+    if (input.size() < 18)
+        return -1;
+    const auto *p = reinterpret_cast<const uchar *>(input.data() + input.size() - 4);
+    return qsizetype(p[0]) | qsizetype(p[1]) << 8 | qsizetype(p[2]) << 16 | qsizetype(p[3]) << 24;
+}
+
 class Inflater {
 public:
     Inflater() { _ready = inflateInit2(&_stream, 16 + MAX_WBITS) == Z_OK; }
@@ -30,8 +39,16 @@ public:
         if (!_ready)
             return {{}, GunzipResult::Error::corrupt};
         QByteArray out;
-        // Compressed text usually grows several times; start there and double.
-        out.resize(std::min(std::max<qsizetype>(input.size() * 4, 4096), std::max<qsizetype>(maxBytes, 1)));
+        // A single member's trailer names its size (modulo 4 GiB): taken when it is plausible,
+        // the output then needs neither growing nor trimming. Otherwise start at four times
+        // the input and double.
+        qsizetype expected = std::max<qsizetype>(input.size() * 4, 4096);
+        // Deflate unpacks at most 1032 bytes per input byte, so a forged trailer reserves no
+        // more than the stream could fill anyway.
+        if (const qsizetype named = trailerSize(input);
+            named >= input.size() / 2 && named <= input.size() * 1032 && named < (qsizetype(1) << 32) - 1)
+            expected = named + 1; // one spare byte: the end of the stream is seen without growing
+        out.resize(std::min(expected, std::max<qsizetype>(maxBytes, 0)));
         qsizetype produced = 0;
         qsizetype consumed = 0;
         for (;;) {
@@ -68,7 +85,8 @@ public:
                 return {{}, GunzipResult::Error::corrupt};
         }
         out.resize(produced);
-        out.squeeze();
+        if (out.capacity() - produced > produced / 8)
+            out.squeeze();
         return {out, GunzipResult::Error::none};
     }
 

@@ -1,11 +1,14 @@
 #include "net/http_client.h"
 
 #include <QCoroNetworkReply>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QMetaEnum>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -48,6 +51,7 @@ bool isStatusError(QNetworkReply::NetworkError error)
     case QNetworkReply::ContentOperationNotPermittedError:
     case QNetworkReply::ContentNotFoundError:
     case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: // a 407 from the server itself
     case QNetworkReply::ContentConflictError:
     case QNetworkReply::ContentGoneError:
     case QNetworkReply::UnknownContentError:
@@ -67,6 +71,21 @@ bool isStatusError(QNetworkReply::NetworkError error)
 QString errorName(QNetworkReply::NetworkError error)
 {
     return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+}
+
+bool isHttpUrl(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// The next address of a redirect answer, resolved against the address asked.
+std::optional<QUrl> redirectTarget(const HttpResponse &response, const QUrl &asked)
+{
+    static constexpr int redirects[] = {301, 302, 303, 307, 308};
+    const auto location = response.header("Location");
+    if (!location || std::find(std::begin(redirects), std::end(redirects), response.status) == std::end(redirects))
+        return std::nullopt;
+    return asked.resolved(QUrl::fromEncoded(location->trimmed()));
 }
 
 struct DeleteLater {
@@ -136,10 +155,33 @@ HttpClient::HttpClient(HttpLimitTable limits)
 
 HttpClient::~HttpClient() = default;
 
+// Redirects are followed here rather than by Qt: providers' load balancers send https to http
+// and back (Qt refuses the way down), and Qt 6.4 loses a request after two redirects over
+// connections the server closes. Ten hops at most, only to http or https, all within the
+// request's time limit.
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
-    const QString scheme = request.url.scheme();
-    if (!request.url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    constexpr int maxRedirects = 10;
+    const QDeadlineTimer deadline(limits(request.kind).totalTime);
+    for (int hop = 0;; ++hop) {
+        HttpResponse response = co_await _sendOnce(request, deadline);
+        const std::optional<QUrl> target = redirectTarget(response, request.url);
+        if (!target)
+            co_return response;
+        if (hop == maxRedirects || !target->isValid() || !isHttpUrl(*target))
+            throw HttpError(HttpError::Kind::unreachable, QStringLiteral("redirect refused"));
+        // As browsers do: a POST answered by 301, 302 or 303 goes on as a GET without its body.
+        if (response.status == 303 || (request.method == "POST" && response.status <= 302)) {
+            request.method = "GET";
+            request.body.clear();
+        }
+        request.url = *target;
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::_sendOnce(const HttpRequest &request, QDeadlineTimer deadline)
+{
+    if (!request.url.isValid() || !isHttpUrl(request.url))
         throw HttpError(HttpError::Kind::unreachable, QStringLiteral("not an http or https address"));
 
     QNetworkRequest networkRequest(request.url);
@@ -148,11 +190,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     // Qt's own ratio check would refuse large, well-compressed guides; the body ceiling
     // below bounds what a compressed answer may unpack to.
     networkRequest.setDecompressedSafetyCheckThreshold(-1);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
         request.method == "GET" ? _manager->get(networkRequest)
                                 : _manager->sendCustomRequest(networkRequest, request.method, request.body));
-    Transfer transfer(reply.get(), limits(request.kind));
+    HttpLimits limits = this->limits(request.kind);
+    limits.totalTime = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+    Transfer transfer(reply.get(), limits);
     co_await reply.get();
 
     transfer.collect();

@@ -3,6 +3,7 @@
 // with a limit on the total time of each request and on the size of its body.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -90,6 +91,8 @@ public:
     QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, QByteArray contentType, RequestKind kind);
 
 private:
+    QCoro::Task<HttpResponse> _sendOnce(const HttpRequest &request, QDeadlineTimer deadline);
+
     HttpLimitTable _limits;
     std::unique_ptr<QNetworkAccessManager> _manager;
 };

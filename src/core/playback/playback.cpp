@@ -1,6 +1,9 @@
 #include "playback/playback.h"
 
 #include <QHash>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 QString stableHash(const QString &text)
 {
@@ -10,6 +13,18 @@ QString stableHash(const QString &text)
         hash *= 0x100000001b3ULL;
     }
     return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0'));
+}
+
+bool isNetworkStream(const QString &url)
+{
+    static const QStringList schemes = {u"http"_s, u"https"_s, u"rtmp"_s, u"rtmps"_s, u"rtsp"_s,
+                                        u"rtp"_s,  u"udp"_s,   u"srt"_s,  u"mms"_s};
+    // The player takes the protocol from the text before "://"; without it, the link is a path.
+    const qsizetype separator = url.indexOf(u"://"_s);
+    if (separator <= 0 || !schemes.contains(url.left(separator).toLower()))
+        return false;
+    const QUrl parsed(url);
+    return parsed.isValid() && !parsed.host().isEmpty();
 }
 
 namespace {

@@ -9,6 +9,11 @@
 // and stored, so it must never change.
 QString stableHash(const QString &text);
 
+// Whether the player may open `url`: only "scheme://host…" links of the network protocols that
+// providers stream over. Anything else in a playlist, a catch-up link or a template ("file:",
+// "edl:", "lavf:", "av:", a bare path) would make the player read local files or chain protocols.
+bool isNetworkStream(const QString &url);
+
 // The name of an audio or subtitle track in the track sheet.
 QString trackLabel(const QString &fallback, const std::optional<QString> &language, const std::optional<QString> &title);
 

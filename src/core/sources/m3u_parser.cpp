@@ -3,11 +3,17 @@
 #include "net/gzip.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QSet>
+#include <QThread>
 
 #include <array>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -107,14 +113,6 @@ QString decode(Bytes utf8)
     return QString::fromUtf8(utf8.data(), utf8.size());
 }
 
-OptString decodeTrimmed(Bytes utf8)
-{
-    const Bytes value = trimmed(utf8);
-    if (value.isEmpty())
-        return std::nullopt;
-    return decode(value);
-}
-
 inline char asciiUpper(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -161,6 +159,23 @@ qsizetype tagLength(Bytes line, Bytes tag)
     return at;
 }
 
+// Whether `needle` occurs in `text`: memchr finds the candidates, far quicker on short lines
+// than a general substring search.
+bool contains(Bytes text, Bytes needle)
+{
+    const char *p = text.begin();
+    const char *const last = text.end() - needle.size();
+    while (p <= last) {
+        p = static_cast<const char *>(std::memchr(p, needle[0], size_t(last - p + 1)));
+        if (!p)
+            return false;
+        if (std::memcmp(p + 1, needle.data() + 1, size_t(needle.size() - 1)) == 0)
+            return true;
+        ++p;
+    }
+    return false;
+}
+
 const Bytes kExtinf("#EXTINF:");
 const Bytes kExtgrp("#EXTGRP:");
 const Bytes kExtm3u("#EXTM3U");
@@ -168,9 +183,16 @@ const Bytes kBom("\xEF\xBB\xBF");
 
 // ---- Attributes: name\s*=\s*("…"|'…'|bare) ----
 
+constexpr std::array<bool, 256> kNameBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    return table;
+}();
+
 inline bool isNameByte(uchar c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    return kNameBytes[c];
 }
 
 // Calls `found(name, value)` for every non-overlapping attribute from left to right, exactly
@@ -271,6 +293,80 @@ qint64 parseDays(Bytes raw)
     }
     return negative ? qint64(0 - value) : qint64(value);
 }
+
+// Decodes the fields of many entries into large shared blocks of UTF-16 instead of one block
+// per field: each string refers to its own '\0'-terminated range of a block and keeps the block
+// alive. A string is shared while its block is, so writing to it copies it first, as for any
+// shared QString; the last owner may grow it in place, the block then being its own.
+class FieldArena {
+public:
+    QString decode(Bytes utf8)
+    {
+        const qsizetype room = _decoder.requiredSpace(utf8.size()) + 1;
+        if (utf8.isEmpty() || room > kBlockChars / 8)
+            return ::decode(utf8); // a rare long field gets a block of its own
+        if (_used + room > kBlockChars) {
+            _block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kBlockChars));
+            _used = 0;
+        }
+        char16_t *const begin = _block.data() + _used;
+        char16_t *end = widenAscii(utf8, begin);
+        if (!end)
+            end = reinterpret_cast<char16_t *>(_decoder.appendToBuffer(reinterpret_cast<QChar *>(begin), utf8));
+        *end = u'\0';
+        _used = end + 1 - _block.data();
+        _block.d_ptr()->ref();
+        return QString(QString::DataPointer(_block.d_ptr(), begin, end - begin));
+    }
+
+private:
+    // Most fields are ASCII: widened sixteen bytes at a time, without the decoder. Returns
+    // nullptr, having written some of `out`, when a byte is not ASCII.
+    static char16_t *widenAscii(Bytes utf8, char16_t *out)
+    {
+        const char *p = utf8.data();
+        const char *const end = p + utf8.size();
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128i zero = _mm_setzero_si128();
+        for (; end - p >= 16; p += 16, out += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (_mm_movemask_epi8(bytes))
+                return nullptr;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+#endif
+        for (; p < end; ++p) {
+            if (uchar(*p) >= 0x80)
+                return nullptr;
+            *out++ = char16_t(*p);
+        }
+        return out;
+    }
+
+    static constexpr qsizetype kBlockChars = 32 * 1024;
+    QStringDecoder _decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QString::DataPointer _block;
+    qsizetype _used = kBlockChars;
+};
+
+// Catch-up templates mostly repeat from one channel to the next, yet may all differ: only the
+// last one is remembered.
+class RepeatedText {
+public:
+    QString get(Bytes utf8, FieldArena &arena)
+    {
+        if (_bytes.isNull() || Bytes(_bytes) != utf8) {
+            _bytes = QByteArray(utf8.data(), utf8.size());
+            _text = arena.decode(utf8);
+        }
+        return _text;
+    }
+
+private:
+    QByteArray _bytes;
+    QString _text;
+};
 
 // Identical texts (group names, catch-up modes) share one string across all entries.
 class Interner {
@@ -381,7 +477,7 @@ private:
     // join the halves of two malformed sequences into one valid character.
     Bytes withoutBom(Bytes raw)
     {
-        if (raw.indexOf(kBom) < 0)
+        if (!contains(raw, kBom))
             return raw;
         _scratch = decode(raw).remove(QChar(0xFEFF)).toUtf8();
         return _scratch;
@@ -401,22 +497,22 @@ public:
         std::optional<QStringList> guideUrls; // absent without an #EXTM3U line
     };
 
-    Result run(Bytes text)
+    // `share` is this text's part of the whole playlist, for sizing the list once.
+    Result run(Bytes text, double share = 1)
     {
         // Most playlists spend two lines and well over 128 bytes on an entry. The byte bound
         // keeps a file of empty lines from reserving more than a few times its size; a large
-        // surplus is given back below.
-        _result.entries.reserve(std::min(countLineFeeds(text) / 2, text.size() / 128) + 1);
+        // surplus is given back by the caller.
+        const qsizetype estimate = std::min(countLineFeeds(text) / 2, text.size() / 128) + 1;
+        _result.entries.reserve(qsizetype(double(estimate) / share) + 1);
         LineReader lines(text);
         Bytes line;
         while (lines.next(line)) {
             if (line[0] == '#')
                 tagLine(line);
-            else if (line.indexOf(Bytes("://")) >= 0)
+            else if (contains(line, Bytes("://")))
                 linkLine(line);
         }
-        if (_result.entries.capacity() - _result.entries.size() > _result.entries.size() / 4)
-            _result.entries.squeeze();
         return std::move(_result);
     }
 
@@ -428,8 +524,14 @@ private:
         static constexpr std::array<Bytes, slotCount> names{
             Bytes("tvg-logo"), Bytes("tvg-id"),         Bytes("tvg-name"),     Bytes("group-title"), Bytes("catchup"),
             Bytes("catchup-source"), Bytes("catchup-days"), Bytes("timeshift"), Bytes("tvg-rec")};
+        constexpr qsizetype longest = 14;
+        if (name.size() > longest)
+            return -1;
+        std::array<char, longest> lower;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            lower[i] = name[i] >= 'A' && name[i] <= 'Z' ? char(name[i] - 'A' + 'a') : name[i];
         for (int slot = 0; slot < slotCount; ++slot) {
-            if (equalsIgnoringAsciiCase(name, names[slot]))
+            if (names[slot].size() == name.size() && std::memcmp(lower.data(), names[slot].data(), size_t(name.size())) == 0)
                 return slot;
         }
         return -1;
@@ -472,18 +574,32 @@ private:
                 raw[slot] = value;
         });
 
+        auto present = [&raw](Slot slot) -> std::optional<Bytes> {
+            if (!raw[slot])
+                return std::nullopt;
+            const Bytes value = trimmed(*raw[slot]);
+            return value.isEmpty() ? std::nullopt : std::optional<Bytes>(value);
+        };
         Pending pending;
-        if (parts.title)
-            pending.title = decode(trimmed(*parts.title));
-        pending.logo = raw[tvgLogo] ? decodeTrimmed(*raw[tvgLogo]) : std::nullopt;
-        pending.tvgId = raw[tvgId] ? decodeTrimmed(*raw[tvgId]) : std::nullopt;
-        pending.tvgName = raw[tvgName] ? decodeTrimmed(*raw[tvgName]) : std::nullopt;
-        pending.catchupSource = raw[catchupSource] ? decodeTrimmed(*raw[catchupSource]) : std::nullopt;
-        if (raw[catchup] && !trimmed(*raw[catchup]).isEmpty())
-            pending.catchup = _catchupModes.get(trimmed(*raw[catchup]), [](Bytes value) { return decode(value).toLower(); });
+        const std::optional<Bytes> name = present(tvgName);
+        if (name)
+            pending.tvgName = _arena.decode(*name);
+        if (parts.title) {
+            // Most titles repeat the tvg-name: share its string.
+            const Bytes title = trimmed(*parts.title);
+            pending.title = name && title == *name ? *pending.tvgName : _arena.decode(title);
+        }
+        if (const auto logo = present(tvgLogo))
+            pending.logo = _arena.decode(*logo);
+        if (const auto id = present(tvgId))
+            pending.tvgId = _arena.decode(*id);
+        if (const auto source = present(catchupSource))
+            pending.catchupSource = _lastCatchupSource.get(*source, _arena);
+        if (const auto mode = present(catchup))
+            pending.catchup = _catchupModes.get(*mode, [](Bytes value) { return decode(value).toLower(); });
         pending.hasGroupTitle = raw[groupTitle].has_value();
-        if (pending.hasGroupTitle && !trimmed(*raw[groupTitle]).isEmpty())
-            pending.group = _groups.get(trimmed(*raw[groupTitle]), &decode);
+        if (const auto group = present(groupTitle))
+            pending.group = _groups.get(*group, &decode);
         for (const Slot days : {catchupDays, timeshift, tvgRec}) {
             if (raw[days]) {
                 pending.catchupDays = parseDays(*raw[days]);
@@ -496,7 +612,7 @@ private:
     void linkLine(Bytes line)
     {
         M3uEntry entry;
-        entry.url = decode(line);
+        entry.url = _arena.decode(line);
         if (_pending) {
             Pending &pending = *_pending;
             if (pending.title && !pending.title->isEmpty())
@@ -528,7 +644,47 @@ private:
     std::optional<Pending> _pending;
     Interner _groups;
     Interner _catchupModes;
+    RepeatedText _lastCatchupSource;
+    FieldArena _arena;
 };
+
+// Big playlists are read in two halves at once. The second half starts at an #EXTINF line,
+// where nothing of the lines before carries over: the tag line replaces any pending entry.
+constexpr qsizetype kSplitBytes = 4 << 20;
+
+qsizetype secondHalfStart(Bytes text)
+{
+    if (text.size() < kSplitBytes || QThread::idealThreadCount() < 2)
+        return -1;
+    for (qsizetype at = text.size() / 2;;) {
+        const auto *hit = static_cast<const char *>(std::memchr(text.data() + at, '\n', size_t(text.size() - at)));
+        if (!hit)
+            return -1;
+        at = hit + 1 - text.data();
+        if (at < text.size() && text[at] == '#' && tagLength(text.sliced(at), kExtinf) >= 0)
+            return at;
+    }
+}
+
+EntryParser::Result parseEntries(Bytes text)
+{
+    const qsizetype split = secondHalfStart(text);
+    EntryParser::Result result;
+    if (split < 0) {
+        result = EntryParser().run(text);
+    } else {
+        EntryParser::Result second;
+        std::thread worker([&second, tail = text.sliced(split)] { second = EntryParser().run(tail); });
+        result = EntryParser().run(text.first(split), double(split) / double(text.size()));
+        worker.join();
+        result.entries.append(std::move(second.entries));
+        if (!result.guideUrls)
+            result.guideUrls = std::move(second.guideUrls);
+    }
+    if (result.entries.capacity() - result.entries.size() > result.entries.size() / 4)
+        result.entries.squeeze();
+    return result;
+}
 
 // ---- Whole-text checks ----
 
@@ -596,7 +752,7 @@ M3uParseResult parseM3uBytes(const QByteArray &bytes)
     if (looksLikeWebPage(leading))
         return problem(M3uProblem::webPage);
 
-    auto [entries, guideUrls] = EntryParser().run(text);
+    auto [entries, guideUrls] = parseEntries(text);
     if (entries.isEmpty())
         return problem(startsWithExtm3u(leading) ? M3uProblem::empty : M3uProblem::notPlaylist);
     M3uParseResult result;
@@ -607,7 +763,7 @@ M3uParseResult parseM3uBytes(const QByteArray &bytes)
 
 QList<M3uEntry> parseM3uUtf8(QByteArrayView utf8)
 {
-    return EntryParser().run(utf8).entries;
+    return parseEntries(utf8).entries;
 }
 
 QList<M3uEntry> parseM3u(const QString &text)

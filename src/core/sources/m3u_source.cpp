@@ -2,6 +2,7 @@
 
 #include "guide/catchup.h"
 #include "guide/epg_loader.h"
+#include "sources/hls_stream.h"
 #include "sources/http_refusal.h"
 #include "sources/m3u_parser.h"
 #include "sources/playlist_files.h"
@@ -109,7 +110,7 @@ M3uCatalogue catalogueOf(QList<M3uEntry> entries, QStringList guideUrls)
     for (qsizetype i = 0; i < catalogue.series.size(); ++i)
         catalogue.seriesIndex.insert(catalogue.series[i].first, i);
     catalogue.entries = std::move(entries);
-    catalogue.guideUrls = std::move(guideUrls);
+    catalogue.guideUrls = guideUrls.mid(0, M3uCatalogue::maxGuideUrls);
     return catalogue;
 }
 
@@ -235,7 +236,11 @@ QCoro::Task<std::shared_ptr<const M3uCatalogue>> M3uSource::_download()
     if (parsed.problem) {
         PlaylistException::Options options;
         options.details = describeResponse(answer);
-        throw PlaylistException(downloadProblemText(*parsed.problem), std::move(options));
+        const bool oneStream = parsed.problem == M3uProblem::empty && isHlsStream(answer.body);
+        throw PlaylistException(oneStream ? QStringLiteral("This link is one stream, not a playlist. Use the M3U "
+                                                           "playlist link your provider gave you.")
+                                          : downloadProblemText(*parsed.problem),
+                                std::move(options));
     }
     _catalogue = std::make_shared<const M3uCatalogue>(std::move(parsed.catalogue));
     co_return std::shared_ptr(_catalogue);

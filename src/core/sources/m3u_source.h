@@ -33,6 +33,8 @@ SeriesGroups groupSeries(const QList<M3uEpisode> &episodes);
 // names again. Entries never change, so neither does any of it.
 struct M3uCatalogue {
     QList<M3uEntry> entries;
+    // The first distinct guide links of the header; a playlist cannot make the program download more.
+    static constexpr qsizetype maxGuideUrls = 5;
     QStringList guideUrls;
     QList<ContentType> kinds;                  // one per entry
     std::array<QList<Category>, 3> categories; // by ContentType

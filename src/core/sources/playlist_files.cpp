@@ -126,6 +126,21 @@ QString playlistNameForFile(const QString &fileName)
     return name.isEmpty() ? QStringLiteral("My Playlist") : name;
 }
 
+int removeUnfinishedImports(const QString &folder)
+{
+    static const QRegularExpression copyName(QStringLiteral("\\Aplaylist_\\d+\\.m3u\\z"));
+    static const QRegularExpression temporaryName(QStringLiteral("\\Aplaylist_\\d+\\.m3u\\..+\\z"));
+    int removed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &file : files) {
+        const bool unfinished = temporaryName.match(file.fileName()).hasMatch()
+            || (copyName.match(file.fileName()).hasMatch() && file.size() == 0);
+        if (unfinished && QFile::remove(file.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 QCoro::Task<std::optional<ImportedPlaylist>> importPlaylistFile(std::optional<QString> pickedPath, QString folder)
 {
     if (!pickedPath)

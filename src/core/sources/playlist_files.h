@@ -33,5 +33,10 @@ QString playlistNameForFile(const QString &fileName);
 QCoro::Task<std::optional<ImportedPlaylist>> importPlaylistFile(std::optional<QString> pickedPath,
                                                                 QString folder = importedPlaylistsFolder());
 
+// Removes what an import killed half-way leaves in `folder`: an empty claimed "playlist_<ms>.m3u"
+// (a finished copy is never empty) and the temporary file it was being written through.
+// Returns how many files went.
+int removeUnfinishedImports(const QString &folder = importedPlaylistsFolder());
+
 // Deletes an imported copy; a missing file or any other failure is ignored.
 QCoro::Task<void> deleteImportedPlaylist(QString path);

@@ -1,6 +1,7 @@
 #include "sources/series_grouping.h"
 
 #include "sources/m3u_parser.h"
+#include "text_case.h"
 
 #include <QRegularExpression>
 
@@ -9,7 +10,17 @@
 // The patterns keep the meaning they have in ECMAScript: \s is Unicode white space, "." stops
 // at line terminators, and letter case is ignored only for the letters written (PCRE's own
 // caseless matching would also let the long s "ſ" stand for "s").
+//
+// Names come from providers and may be hostile: the work stays linear in the name's length.
+// A run of separators is taken whole (possessive), and the title can end only just before one,
+// so each run is walked once; a lazy title that could end anywhere inside a run of thousands
+// of dashes made the work quadratic, until PCRE gave up and a valid name read as no match.
 namespace {
+
+QString separatorClass()
+{
+    return QStringLiteral("%1._\\-|:").arg(QLatin1String(kEcmaSpaceClass));
+}
 
 QString space()
 {
@@ -18,13 +29,13 @@ QString space()
 
 QString separators()
 {
-    return QStringLiteral("[%1._\\-|:]*").arg(QLatin1String(kEcmaSpaceClass));
+    return QStringLiteral("[%1]*+").arg(separatorClass());
 }
 
-// "^(.*?)" followed by the separators: the lazy title.
+// "^(.*?)" followed by the separators: the lazy title, empty or ending on no separator.
 QString lazyTitle()
 {
-    return QStringLiteral("^([^\\n\\r\\x{2028}\\x{2029}]*?)") + separators();
+    return QStringLiteral("^((?:[^\\n\\r\\x{2028}\\x{2029}]*?[^%1])??)").arg(separatorClass()) + separators();
 }
 
 // "Season" as "[Ss][Ee][Aa][Ss][Oo][Nn]".
@@ -77,10 +88,17 @@ QString collapseSpace(QString text)
 QString cleanTitle(QString title)
 {
     static const QRegularExpression dotsAndUnderscores(QStringLiteral("[._]+"));
-    static const QRegularExpression trailingPunctuation(
-        QStringLiteral("[%1\\-|:(\\[]+\\z").arg(QLatin1String(kEcmaSpaceClass)));
     title.replace(dotsAndUnderscores, QStringLiteral(" "));
-    title.remove(trailingPunctuation);
+    // Trailing white space, dashes, bars, colons and opening brackets, walked from the end: an
+    // unanchored pattern for them would try every run inside the title.
+    qsizetype end = title.size();
+    while (end > 0) {
+        const QChar c = title.at(end - 1);
+        if (!isEcmaSpace(c) && !QStringView(u"-|:([").contains(c))
+            break;
+        --end;
+    }
+    title.truncate(end);
     return collapseSpace(std::move(title));
 }
 
@@ -103,5 +121,5 @@ std::optional<EpisodeName> parseEpisodeName(const QString &name)
 
 QString seriesKey(const QString &title)
 {
-    return QStringLiteral("m3u-series:") + collapseSpace(title.toLower());
+    return QStringLiteral("m3u-series:") + collapseSpace(toLowerFull(title));
 }

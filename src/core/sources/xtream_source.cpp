@@ -3,12 +3,14 @@
 #include "guide/catchup.h"
 #include "guide/epg_loader.h"
 
+#include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVariant>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -159,7 +161,18 @@ QString XtreamSource::_server() const
     return server;
 }
 
+const QString invalidXtreamData = QStringLiteral("The server did not return valid Xtream data.");
+
 QCoro::Task<QJsonValue> XtreamSource::_get(OptString action, QList<std::pair<QString, QString>> parameters)
+{
+    const auto keepAlive = weak_from_this().lock();
+    std::optional<QJsonValue> value = parseJson(co_await _getBody(std::move(action), std::move(parameters)));
+    if (!value)
+        throw PlaylistException(invalidXtreamData);
+    co_return std::move(*value);
+}
+
+QCoro::Task<QByteArray> XtreamSource::_getBody(OptString action, QList<std::pair<QString, QString>> parameters)
 {
     const auto keepAlive = weak_from_this().lock();
     QList<std::pair<QString, QString>> query{
@@ -179,10 +192,7 @@ QCoro::Task<QJsonValue> XtreamSource::_get(OptString action, QList<std::pair<QSt
     }
     if (answer.status != 200)
         throw PlaylistException(QStringLiteral("Server responded with {code}."), statusArgs(answer.status));
-    std::optional<QJsonValue> value = parseJson(answer.body);
-    if (!value)
-        throw PlaylistException(QStringLiteral("The server did not return valid Xtream data."));
-    co_return std::move(*value);
+    co_return std::move(answer.body);
 }
 
 QCoro::Task<std::optional<AccountInfo>> XtreamSource::login()
@@ -218,14 +228,26 @@ QCoro::Task<QList<T>> XtreamSource::_cachedList(QMap<ContentType, QList<T>> &cac
 
     // Only an answer is stored: a failed request is asked again next time. An answer that
     // is no list counts as an empty one and stays.
-    const QJsonValue answer = co_await _get(action);
-    QList<T> list;
-    for (const QJsonValue &element : arrayElements(answer)) {
-        if (element.isObject())
-            list.append(convert(element.toObject()));
-    }
-    cache.insert(type, list);
-    co_return list;
+    // A full list is tens of megabytes of JSON: read and converted on the worker. A failure
+    // there comes back as nothing, since exceptions do not cross QtConcurrent intact.
+    const QByteArray body = co_await _getBody(action);
+    std::optional<QList<T>> list = co_await QtConcurrent::run([&body, &convert]() -> std::optional<QList<T>> {
+        const std::optional<QJsonValue> answer = parseJson(body);
+        if (!answer)
+            return std::nullopt;
+        QList<T> converted;
+        const QJsonArray array = answer->toArray();
+        converted.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            if (element.isObject())
+                converted.append(convert(element.toObject()));
+        }
+        return converted;
+    });
+    if (!list)
+        throw PlaylistException(invalidXtreamData);
+    cache.insert(type, *list);
+    co_return std::move(*list);
 }
 
 QCoro::Task<QList<Category>> XtreamSource::categories(ContentType type)

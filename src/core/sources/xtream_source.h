@@ -37,6 +37,8 @@ public:
     // One player API request; fails with the texts meant for the user.
     QCoro::Task<QJsonValue> _get(OptString action = std::nullopt,
                                  QList<std::pair<QString, QString>> parameters = {});
+    // The same request's body, left for the caller to read (on the worker for the big lists).
+    QCoro::Task<QByteArray> _getBody(OptString action, QList<std::pair<QString, QString>> parameters = {});
 
     // The guide channel id of a live stream, from the live list only when it is already loaded.
     OptString _epgIdOf(const QString &streamId);

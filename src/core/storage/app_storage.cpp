@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,15 @@ const QString activePlaylistKey = QStringLiteral("active_playlist");
 const QString languageKey = QStringLiteral("language");
 const QString subtitleSizeKey = QStringLiteral("subtitle_size");
 const QString resumePositionsKey = QStringLiteral("resume_positions");
+const QString itemKeyKey = QStringLiteral("item_key");
+// A verbatim copy of saved playlists that could not be understood, taken before they are replaced.
+const QString playlistsBackupKey = QStringLiteral("playlists_backup");
+// Each playlist's lists live in "lists/<scope>/favorites" and ".../recent"; older versions kept
+// them under "favorites:<name>" and "recent:<name>" with raw item keys.
+const QString listsGroup = QStringLiteral("lists/");
+const QString favoritesKind = QStringLiteral("favorites");
+const QString recentKind = QStringLiteral("recent");
+const QString playlistTag = QStringLiteral("l");
 
 // Secrets that older installations kept in the plain store, in the order they are moved.
 const QStringList oldPlainSecrets{playlistsKey, loginDraftKey, parentalPinKey};
@@ -58,6 +68,25 @@ QString jsonValueText(const QJsonValue &value)
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
+// Nothing when the text is not a list of playlists.
+std::optional<QList<PlaylistConfig>> parsePlaylists(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isArray())
+        return std::nullopt;
+    QList<PlaylistConfig> list;
+    for (const QJsonValue &element : doc.array()) {
+        if (!element.isObject())
+            return std::nullopt;
+        try {
+            list.append(PlaylistConfig::fromJson(element.toObject()));
+        } catch (const std::invalid_argument &) {
+            return std::nullopt;
+        }
+    }
+    return list;
+}
+
 OptString secretValue(const QMap<QString, QString> &secrets, const QString &key)
 {
     const auto found = secrets.constFind(key);
@@ -77,26 +106,35 @@ QCoro::Task<void> ResumeStore::save(QString key, std::chrono::milliseconds posit
     using namespace std::chrono_literals;
     const bool worthKeeping = duration >= 180s && position > 30s && position < duration - 90s;
 
-    OrderedJsonObject entries = resumeEntries(*_settings);
-    entries.removeIf([&](const auto &member) { return member.first == key; });
+    co_await _storage->ensureItemKeys();
+    const ItemKeys keys = *_storage->_itemKeys;
+    QSettings &settings = *_storage->_settings;
+    const QString stored = keys.resume(key);
+    OrderedJsonObject entries = resumeEntries(settings);
+    entries.removeIf([&](const auto &member) { return member.first == stored; });
     if (worthKeeping) {
-        const QJsonObject entry{
+        QJsonObject entry{
             {QStringLiteral("p"), qint64(std::chrono::duration_cast<std::chrono::seconds>(position).count())},
             {QStringLiteral("t"), QDateTime::currentMSecsSinceEpoch()},
         };
-        entries.append({key, entry});
+        if (const QString scope = _storage->scope(); !scope.isEmpty())
+            entry.insert(playlistTag, scope);
+        entries.append({stored, entry});
     }
     while (entries.size() > maxEntries)
         entries.removeFirst();
-    writeSetting(*_settings, resumePositionsKey, QString::fromUtf8(writeOrderedJson(entries)));
-    co_return;
+    writeSetting(settings, resumePositionsKey, QString::fromUtf8(writeOrderedJson(entries)));
 }
 
 std::optional<std::chrono::seconds> ResumeStore::positionFor(const QString &key) const
 {
-    const OrderedJsonObject entries = resumeEntries(*_settings);
+    const std::optional<ItemKeys> &keys = _storage->itemKeys();
+    if (!keys)
+        return std::nullopt;
+    const QString stored = keys->resume(key);
+    const OrderedJsonObject entries = resumeEntries(*_storage->_settings);
     const auto found = std::find_if(entries.cbegin(), entries.cend(),
-                                    [&](const auto &member) { return member.first == key; });
+                                    [&](const auto &member) { return member.first == stored; });
     if (found == entries.cend() || !found->second.isObject())
         return std::nullopt;
     const QJsonValue p = found->second.toObject().value(QStringLiteral("p"));
@@ -118,7 +156,7 @@ AppStorage::~AppStorage() = default;
 
 const QStringList &AppStorage::secureKeys()
 {
-    static const QStringList keys{playlistsKey, loginDraftKey, parentalPinKey, inboxKeyKey};
+    static const QStringList keys{playlistsKey, loginDraftKey, parentalPinKey, inboxKeyKey, itemKeyKey, playlistsBackupKey};
     return keys;
 }
 
@@ -138,6 +176,7 @@ QCoro::Task<std::unique_ptr<AppStorage>> AppStorage::open(std::unique_ptr<QSetti
     SecureEntries entries = co_await storage->_secureStore->readAll(secureKeys());
     storage->_secrets = std::move(entries.values);
     storage->_unreadable = QSet<QString>(entries.unreadable.cbegin(), entries.unreadable.cend());
+    storage->checkPlaylistsParse();
 
     for (const QString &key : oldPlainSecrets) {
         if (storage->_unreadable.contains(key)) {
@@ -149,7 +188,126 @@ QCoro::Task<std::unique_ptr<AppStorage>> AppStorage::open(std::unique_ptr<QSetti
         }
         co_await storage->moveOldSecret(key);
     }
+
+    // The secret exists once a playlist was saved; an older version's lists need it at once.
+    if (const OptString secret = secretValue(storage->_secrets, itemKeyKey))
+        storage->_itemKeys = ItemKeys::fromSecret(*secret);
+    const bool oldKeysLeft = storage->_settings->contains(resumePositionsKey)
+        || std::ranges::any_of(storage->_settings->childKeys(), [](const QString &key) {
+               return key.startsWith(favoritesKind + QLatin1Char(':')) || key.startsWith(recentKind + QLatin1Char(':'));
+           })
+        || std::ranges::any_of(storage->_settings->childGroups(), [](const QString &group) {
+               return group.startsWith(favoritesKind + QLatin1Char(':')) || group.startsWith(recentKind + QLatin1Char(':'));
+           });
+    if (!storage->_itemKeys && (oldKeysLeft || !storage->playlists().isEmpty())) {
+        try {
+            co_await storage->ensureItemKeys();
+        } catch (const std::runtime_error &) {
+            // Without the secret nothing is moved: the old entries stay for a later start.
+        }
+    }
+    if (storage->_itemKeys)
+        storage->migrateOldKeys();
     co_return storage;
+}
+
+QCoro::Task<void> AppStorage::ensureItemKeys()
+{
+    if (_itemKeys)
+        co_return;
+    co_await ensureReadable(itemKeyKey);
+    if (const OptString secret = secretValue(_secrets, itemKeyKey)) {
+        // A damaged secret is never replaced: every stored key depends on it.
+        _itemKeys = ItemKeys::fromSecret(*secret);
+        if (!_itemKeys)
+            throw SecureStoreError(SecureStoreError::Reason::unreadable,
+                                   QStringLiteral("The saved key of favorites and resume positions is damaged."));
+        co_return;
+    }
+    const QString secret = ItemKeys::newSecret();
+    co_await secureWrite(itemKeyKey, secret);
+    _itemKeys = ItemKeys::fromSecret(secret);
+}
+
+// ---- AppStorage: moving keys of older versions ----
+
+void AppStorage::migrateOldKeys()
+{
+    try {
+        migrateOldLists();
+        migrateOldResumeKeys();
+    } catch (const SettingsWriteError &) {
+        // Old entries are removed only after their new form was saved: tried again next start.
+    }
+}
+
+void AppStorage::migrateOldLists()
+{
+    // Without the saved playlists, old lists cannot be matched to the playlists they belong to.
+    if (_unreadable.contains(playlistsKey))
+        return;
+    QStringList names;
+    for (const PlaylistConfig &config : playlists())
+        names.append(config.name);
+    // QSettings turned "\" into "/" and the registry ignored case: an old list belongs to the
+    // playlist of that very name, else to every playlist whose name it stood for.
+    const auto ownersOf = [&](const QString &oldName) {
+        if (names.contains(oldName))
+            return QStringList{oldName};
+        QStringList owners;
+        for (const QString &name : names) {
+            if (QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).compare(oldName, Qt::CaseInsensitive) == 0)
+                owners.append(name);
+        }
+        return owners.isEmpty() ? QStringList{oldName} : owners;
+    };
+    for (const QString &oldKey : _settings->allKeys()) {
+        for (const QString &kind : {favoritesKind, recentKind}) {
+            const QString prefix = kind + QLatin1Char(':');
+            if (!oldKey.startsWith(prefix))
+                continue;
+            QStringList moved;
+            for (const QString &key : _settings->value(oldKey).toStringList())
+                moved.append(_itemKeys->stored(key));
+            for (const QString &owner : ownersOf(oldKey.mid(prefix.size()))) {
+                const QString newKey = listsGroup + _itemKeys->scope(owner) + QLatin1Char('/') + kind;
+                // A list already moved by an interrupted start comes first: it is the newer one.
+                QStringList merged = withoutDuplicates(_settings->value(newKey).toStringList() + moved);
+                if (kind == recentKind && merged.size() > maxRecent)
+                    merged.resize(maxRecent);
+                writeSetting(*_settings, newKey, merged);
+            }
+            writeSetting(*_settings, oldKey, QVariant());
+        }
+    }
+}
+
+void AppStorage::migrateOldResumeKeys()
+{
+    const OrderedJsonObject entries = resumeEntries(*_settings);
+    if (std::ranges::all_of(entries, [](const auto &member) { return ItemKeys::isStoredResumeKey(member.first); }))
+        return;
+    OrderedJsonObject moved;
+    for (const auto &[key, value] : entries) {
+        const QString stored = ItemKeys::isStoredResumeKey(key) ? key : _itemKeys->resume(key);
+        moved.removeIf([&](const auto &member) { return member.first == stored; });
+        moved.append({stored, value});
+    }
+    writeSetting(*_settings, resumePositionsKey, QString::fromUtf8(writeOrderedJson(moved)));
+}
+
+void AppStorage::forgetPlaylistLists(const QString &name)
+{
+    if (!_itemKeys)
+        return;
+    const QString scope = _itemKeys->scope(name);
+    writeSetting(*_settings, listsGroup + scope, QVariant());
+    OrderedJsonObject entries = resumeEntries(*_settings);
+    const auto removed = entries.removeIf([&](const auto &member) {
+        return member.second.toObject().value(playlistTag).toString() == scope;
+    });
+    if (removed > 0)
+        writeSetting(*_settings, resumePositionsKey, QString::fromUtf8(writeOrderedJson(entries)));
 }
 
 OptString AppStorage::oldPlainSecret(const QString &key) const
@@ -207,6 +365,8 @@ QCoro::Task<void> AppStorage::ensureReadable(QString key)
         _secrets.insert(key, *value);
     else
         _secrets.remove(key);
+    if (key == playlistsKey)
+        checkPlaylistsParse();
     if (oldPlainSecrets.contains(key))
         co_await moveOldSecret(key);
 }
@@ -229,22 +389,36 @@ QCoro::Task<void> AppStorage::secureWrite(QString key, OptString value)
 QList<PlaylistConfig> AppStorage::playlists() const
 {
     const OptString text = secretValue(_secrets, playlistsKey);
-    if (!text)
-        return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
-    if (!doc.isArray())
-        return {};
-    QList<PlaylistConfig> list;
-    for (const QJsonValue &element : doc.array()) {
-        if (!element.isObject())
-            return {};
-        try {
-            list.append(PlaylistConfig::fromJson(element.toObject()));
-        } catch (const std::invalid_argument &) {
-            return {};
-        }
-    }
-    return list;
+    return text ? parsePlaylists(*text).value_or(QList<PlaylistConfig>()) : QList<PlaylistConfig>();
+}
+
+bool AppStorage::playlistsUnreadable() const
+{
+    return _unreadable.contains(playlistsKey) || _damagedPlaylists.has_value();
+}
+
+void AppStorage::checkPlaylistsParse()
+{
+    const OptString text = secretValue(_secrets, playlistsKey);
+    if (text && !parsePlaylists(*text))
+        _damagedPlaylists = text;
+    else
+        _damagedPlaylists.reset();
+}
+
+QCoro::Task<void> AppStorage::keepDamagedPlaylists()
+{
+    if (!_damagedPlaylists)
+        co_return;
+    const OptString backup = co_await _secureStore->read(playlistsBackupKey);
+    if (backup && *backup != *_damagedPlaylists)
+        throw SecureStoreError(SecureStoreError::Reason::unreadable,
+                               QStringLiteral("The saved playlists could not be read and were left unchanged: an "
+                                              "earlier copy of unreadable playlists is kept under \"%1\".")
+                                   .arg(playlistsBackupKey));
+    if (!backup)
+        co_await _secureStore->write(playlistsBackupKey, *_damagedPlaylists);
+    _damagedPlaylists.reset();
 }
 
 int AppStorage::activeIndex() const
@@ -266,6 +440,8 @@ QCoro::Task<void> AppStorage::savePlaylists(QList<PlaylistConfig> list)
     elements.reserve(list.size());
     for (const PlaylistConfig &config : list)
         elements.append(config.toJson());
+    co_await ensureReadable(playlistsKey);
+    co_await keepDamagedPlaylists();
     co_await secureWrite(playlistsKey, QString::fromUtf8(writeOrderedJsonArray(elements)));
 }
 
@@ -284,6 +460,8 @@ QCoro::Task<PlaylistConfig> AppStorage::addPlaylist(PlaylistConfig config)
         stored.name = config.name + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
 
     list.append(stored);
+    // Its favorites will need the keys; better to learn now that the secure store refuses them.
+    co_await ensureItemKeys();
     co_await savePlaylists(list);
     co_await setActiveIndex(int(list.size()) - 1);
     co_return stored;
@@ -303,6 +481,8 @@ QCoro::Task<void> AppStorage::removePlaylist(int index)
         list.removeAt(at);
     co_await savePlaylists(list);
     co_await setActiveIndex(0);
+    if (at >= 0)
+        forgetPlaylistLists(shown.at(index).name);
 }
 
 QCoro::Task<void> AppStorage::setActiveIndex(int index)
@@ -315,41 +495,63 @@ QCoro::Task<void> AppStorage::setActiveIndex(int index)
 
 QString AppStorage::scope() const
 {
+    // Without a playlist the lists are kept under the empty name, as they always were.
     const auto active = activePlaylist();
-    return active ? active->name : QString();
+    return _itemKeys ? _itemKeys->scope(active ? active->name : QString()) : QString();
+}
+
+QString AppStorage::listKey(const QString &kind) const
+{
+    const QString group = scope();
+    return group.isEmpty() ? QString() : listsGroup + group + QLatin1Char('/') + kind;
+}
+
+QString AppStorage::storedKey(const MediaItem &item) const
+{
+    return _itemKeys ? _itemKeys->stored(item.favoriteKey()) : item.favoriteKey();
 }
 
 QStringList AppStorage::favorites() const
 {
-    return withoutDuplicates(_settings->value(QStringLiteral("favorites:") + scope()).toStringList());
+    const QString key = listKey(favoritesKind);
+    return key.isEmpty() ? QStringList() : withoutDuplicates(_settings->value(key).toStringList());
+}
+
+bool AppStorage::isFavorite(const MediaItem &item) const
+{
+    return favorites().contains(storedKey(item));
 }
 
 QCoro::Task<bool> AppStorage::toggleFavorite(MediaItem item)
 {
+    co_await ensureItemKeys();
+    const ItemKeys keys = *_itemKeys;
     QStringList list = favorites();
-    const QString key = item.favoriteKey();
+    const QString key = keys.stored(item.favoriteKey());
     const bool added = list.removeAll(key) == 0;
     if (added)
         list.append(key);
-    writeSetting(*_settings, QStringLiteral("favorites:") + scope(), list);
+    writeSetting(*_settings, listKey(favoritesKind), list);
     co_return added;
 }
 
 QStringList AppStorage::recent() const
 {
-    return _settings->value(QStringLiteral("recent:") + scope()).toStringList();
+    const QString key = listKey(recentKind);
+    return key.isEmpty() ? QStringList() : _settings->value(key).toStringList();
 }
 
 QCoro::Task<void> AppStorage::markWatched(MediaItem item)
 {
+    co_await ensureItemKeys();
+    const ItemKeys keys = *_itemKeys;
     QStringList list = recent();
-    const QString key = item.favoriteKey();
+    const QString key = keys.stored(item.favoriteKey());
     list.removeAll(key);
     list.prepend(key);
     if (list.size() > maxRecent)
         list.resize(maxRecent);
-    writeSetting(*_settings, QStringLiteral("recent:") + scope(), list);
-    co_return;
+    writeSetting(*_settings, listKey(recentKind), list);
 }
 
 // ---- AppStorage: preferences ----

@@ -2,6 +2,7 @@
 // Everything kept between runs: the plain settings store and the secure store.
 
 #include "models.h"
+#include "storage/item_keys.h"
 #include "storage/secure_store.h"
 
 #include <QCoroTask>
@@ -18,10 +19,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Resume positions of films and episodes, shared by all playlists.
+class AppStorage;
+
+// Resume positions of films and episodes, shared by all playlists; each entry remembers the
+// playlist that saved it, so that removing the playlist removes it too.
 class ResumeStore {
 public:
-    explicit ResumeStore(QSettings *settings) : _settings(settings) {}
+    explicit ResumeStore(AppStorage *storage) : _storage(storage) {}
 
     // Keeps the position only for media of 180 s or more, past 30 s and before the last 90 s;
     // otherwise forgets the key. At most maxEntries keys, the oldest saved dropped first.
@@ -31,7 +35,7 @@ public:
     static constexpr int maxEntries = 200;
 
 private:
-    QSettings *_settings;
+    AppStorage *_storage;
 };
 
 class AppStorage {
@@ -50,6 +54,10 @@ public:
     static const QStringList &secureKeys();
 
     QList<PlaylistConfig> playlists() const;
+    // The saved playlists could not be read or understood: none are shown, and the first write
+    // of the list first keeps the stored text aside verbatim (under "playlists_backup"), or
+    // fails when it cannot.
+    bool playlistsUnreadable() const;
     int activeIndex() const;
     std::optional<PlaylistConfig> activePlaylist() const;
     QCoro::Task<void> savePlaylists(QList<PlaylistConfig> list);
@@ -60,11 +68,18 @@ public:
     QCoro::Task<void> removePlaylist(int index);
     QCoro::Task<void> setActiveIndex(int index);
 
-    // Scoped by the active playlist's name.
+    // Scoped by the active playlist's name, in stored form (ItemKeys::stored): an item whose
+    // key holds a link is listed under an HMAC of it, so compare with storedKey().
     QStringList favorites() const; // insertion order, no duplicates
     QCoro::Task<bool> toggleFavorite(MediaItem item);
+    bool isFavorite(const MediaItem &item) const;
     QStringList recent() const;    // newest first, at most maxRecent
     QCoro::Task<void> markWatched(MediaItem item);
+    // The installation's keys; none until a playlist is saved, or while the secure store
+    // cannot give the secret back.
+    const std::optional<ItemKeys> &itemKeys() const { return _itemKeys; }
+    // The form favorites() and recent() list `item` in.
+    QString storedKey(const MediaItem &item) const;
 
     OptString language() const;
     QCoro::Task<void> setLanguage(OptString code);
@@ -84,7 +99,7 @@ public:
     OptString inboxPrivateKey() const;
     QCoro::Task<void> setInboxPrivateKey(QString key);
 
-    ResumeStore resume() const { return ResumeStore(_settings.get()); }
+    ResumeStore resume() { return ResumeStore(this); }
 
     // Secure keys whose stored value could not be read; a write to one of them first reads it
     // again and fails with SecureStoreError (reason unreadable) when it still cannot.
@@ -93,8 +108,24 @@ public:
     static constexpr int maxRecent = 50;
 
 private:
+    friend class ResumeStore;
+
     AppStorage(std::unique_ptr<QSettings> settings, std::unique_ptr<SecureStore> secureStore);
+    // The settings group of the active playlist's lists; empty without keys or playlist.
     QString scope() const;
+    QString listKey(const QString &kind) const;
+    // The installation's keys, made and saved on first need; throws SecureStoreError when the
+    // secure store cannot give back or keep the secret.
+    QCoro::Task<void> ensureItemKeys();
+    // Moves lists and resume positions of older versions, kept under the raw keys, to their
+    // stored form; what cannot be moved stays for the next start.
+    void migrateOldKeys();
+    void migrateOldLists();
+    void migrateOldResumeKeys();
+    // Drops the favorites, recently watched entries and resume positions of a playlist.
+    void forgetPlaylistLists(const QString &name);
+    void checkPlaylistsParse();
+    QCoro::Task<void> keepDamagedPlaylists();
     QCoro::Task<void> secureWrite(QString key, OptString value);
     // Reads a key again when its value could not be read before; throws when it still cannot.
     QCoro::Task<void> ensureReadable(QString key);
@@ -106,4 +137,6 @@ private:
     std::unique_ptr<SecureStore> _secureStore;
     QMap<QString, QString> _secrets;
     QSet<QString> _unreadable;
+    std::optional<ItemKeys> _itemKeys;
+    OptString _damagedPlaylists; // the stored text that is no list of playlists
 };

@@ -39,7 +39,7 @@ QString ChunkedSecureStore::Manifest::text() const
         + QStringLiteral("%1 %2 %3 %4").arg(slot).arg(count).arg(size).arg(QString::fromLatin1(sha256));
 }
 
-std::optional<ChunkedSecureStore::Manifest> ChunkedSecureStore::Manifest::parse(const QString &text)
+std::optional<ChunkedSecureStore::Manifest> ChunkedSecureStore::Manifest::parse(const QString &text, qsizetype maxPieceBytes)
 {
     static const QRegularExpression form(QStringLiteral("^([ab]) ([1-9][0-9]{0,8}) ([1-9][0-9]{0,17}) ([0-9a-f]{64})\\z"));
     if (!text.startsWith(manifestTag()))
@@ -49,7 +49,8 @@ std::optional<ChunkedSecureStore::Manifest> ChunkedSecureStore::Manifest::parse(
         return std::nullopt;
     Manifest manifest{match.captured(1).at(0), match.captured(2).toInt(), match.captured(3).toLongLong(),
                       match.captured(4).toLatin1()};
-    if (manifest.count > manifest.size)
+    // Every piece holds at least one byte and at most a whole entry.
+    if (manifest.count > manifest.size || manifest.size > manifest.count * maxPieceBytes)
         return std::nullopt;
     return manifest;
 }
@@ -73,7 +74,7 @@ QCoro::Task<ChunkedSecureStore::Layout> ChunkedSecureStore::layoutOf(QString key
     if (const auto known = _layouts.constFind(key); known != _layouts.cend())
         co_return *known;
     const auto raw = co_await _backend->read(key);
-    const Layout layout = raw ? Manifest::parse(*raw) : std::nullopt;
+    const Layout layout = raw ? Manifest::parse(*raw, _maxEntryBytes) : std::nullopt;
     _layouts.insert(key, layout);
     co_return layout;
 }
@@ -85,23 +86,28 @@ QCoro::Task<std::optional<QString>> ChunkedSecureStore::read(QString key)
         _layouts.insert(key, std::nullopt);
         co_return raw;
     }
-    const auto manifest = Manifest::parse(*raw);
+    const auto manifest = Manifest::parse(*raw, _maxEntryBytes);
     _layouts.insert(key, manifest);
+    // A damaged value is not an absent one: the caller must not write over it unawares.
+    const auto damaged = [&key] {
+        return SecureStoreError(SecureStoreError::Reason::failed,
+                                QStringLiteral("The value of \"%1\" in the secure credential store is damaged").arg(key));
+    };
     if (!manifest)
-        co_return std::nullopt;
+        throw damaged();
 
     QByteArray bytes;
-    bytes.reserve(manifest->size);
+    bytes.reserve(std::min(manifest->size, qsizetype(1) << 24)); // the pieces may not be there
     for (int i = 0; i < manifest->count; ++i) {
         const auto piece = co_await _backend->read(pieceKey(key, manifest->slot, i));
         if (!piece)
-            co_return std::nullopt;
+            throw damaged();
         bytes += piece->toUtf8();
         if (bytes.size() > manifest->size)
-            co_return std::nullopt;
+            throw damaged();
     }
     if (bytes.size() != manifest->size || sha256Hex(bytes) != manifest->sha256)
-        co_return std::nullopt;
+        throw damaged();
     co_return QString::fromUtf8(bytes);
 }
 

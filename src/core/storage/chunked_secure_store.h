@@ -6,8 +6,9 @@
 // under "<key>#<slot><n>", and the key itself then holds a manifest, written last, naming the
 // slot, the number of pieces, the size and the SHA-256 of the whole. The two slots alternate,
 // so the pieces of the value in force are never touched while a new one is written: a write
-// interrupted half-way leaves the previous value readable, and pieces that are missing or do
-// not match their manifest read as no value at all, never as a truncated one.
+// interrupted half-way leaves the previous value readable. A manifest that is malformed, or
+// pieces that are missing or do not match it, can only come from damage: reading fails
+// (never gives a truncated value, nor none), so that nothing is written over it unawares.
 
 #include "storage/secure_store.h"
 
@@ -37,8 +38,8 @@ private:
         QByteArray sha256; // hex
 
         QString text() const;
-        // Nothing when `text` is not a well-formed manifest.
-        static std::optional<Manifest> parse(const QString &text);
+        // Nothing when `text` is not a well-formed manifest of pieces of at most maxPieceBytes.
+        static std::optional<Manifest> parse(const QString &text, qsizetype maxPieceBytes);
     };
     using Layout = std::optional<Manifest>; // nothing: the key holds its value itself, or nothing
 

@@ -20,9 +20,15 @@ using JobPtr = std::unique_ptr<QKeychain::Job, DeleteLater>;
 // co_await gives true when the job ended within the time limit, false when the limit came first.
 // The coroutine is always resumed from the event loop, never from inside the job's signal. A job
 // that ends late is deleted then; it cannot be cancelled, as its backend still refers to it.
+// Once the store is gone (`alive` expired), nothing is resumed: the request's callers went with it.
 class JobEnded {
 public:
-    JobEnded(QKeychain::Job *job, std::chrono::milliseconds limit) : _job(job), _limit(limit) {}
+    JobEnded(QKeychain::Job *job, std::chrono::milliseconds limit, std::weak_ptr<const bool> alive)
+        : _job(job)
+        , _limit(limit)
+    {
+        _wait->alive = std::move(alive);
+    }
 
     bool await_ready() const noexcept { return false; }
 
@@ -32,8 +38,9 @@ public:
         auto *context = new QObject; // carries the time limit; goes when the job has ended
         QObject::connect(_job, &QKeychain::Job::finished, context, [wait = _wait, context, job = _job] {
             wait->ended = true;
-            if (wait->resumed) {
-                --stalledJobs;
+            if (wait->resumed || wait->alive.expired()) {
+                if (wait->resumed)
+                    --stalledJobs;
                 job->deleteLater();
             } else {
                 // Not queued on `context`: deferred deletes can be flushed before queued calls
@@ -56,6 +63,7 @@ public:
 private:
     struct Wait {
         std::coroutine_handle<> awaiting;
+        std::weak_ptr<const bool> alive;
         bool ended = false;
         bool resumed = false;
     };
@@ -64,7 +72,8 @@ private:
         if (wait.resumed)
             return;
         wait.resumed = true;
-        wait.awaiting.resume();
+        if (!wait.alive.expired())
+            wait.awaiting.resume();
     }
 
     QKeychain::Job *_job;
@@ -96,7 +105,7 @@ QCoro::Task<void> KeychainSecureStore::run(QKeychain::Job *job)
                                               "request (\"%1\" was not tried)").arg(key));
     }
     job->setAutoDelete(false);
-    if (!co_await JobEnded(job, _timeout))
+    if (!co_await JobEnded(job, _timeout, _alive))
         throw SecureStoreError(SecureStoreError::Reason::timedOut,
                                QStringLiteral("The secure credential store did not answer within %1 ms (\"%2\")")
                                    .arg(_timeout.count())

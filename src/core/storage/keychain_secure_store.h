@@ -5,6 +5,7 @@
 #include "storage/secure_store.h"
 
 #include <chrono>
+#include <memory>
 
 namespace QKeychain {
 class Job;
@@ -29,4 +30,5 @@ private:
 
     QString _service;
     std::chrono::milliseconds _timeout;
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };

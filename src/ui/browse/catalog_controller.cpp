@@ -30,11 +30,19 @@ struct IndexedCatalog {
 };
 
 // The catalogue, with the filter's index of its items made on a worker: lower-casing the names
-// of a big catalogue would hold up the screen for a few frames.
+// and hashing the links of a big catalogue would hold up the screen for a few frames. The index
+// holds the keys in stored form, to meet the stored favorites and recently watched lists.
 QCoro::Task<IndexedCatalog> loadIndexedCatalog(AppState &state, ContentType type)
 {
     Catalog loaded = co_await loadCatalog(state, type);
-    catalog::ItemIndex index = co_await QtConcurrent::run(&catalog::indexItems, loaded.items);
+    // Named, not a temporary of the awaited expression: GCC 12 destroys those twice, and this
+    // one holds a copy of the installation's secret.
+    const auto indexOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
+        catalog::ItemIndex index = catalog::indexItems(items);
+        ItemKeys::storeAll(keys, index.keys);
+        return index;
+    };
+    catalog::ItemIndex index = co_await QtConcurrent::run(indexOnWorker, loaded.items);
     co_return IndexedCatalog{std::move(loaded), std::move(index)};
 }
 } // namespace
@@ -134,7 +142,7 @@ void CatalogController::refresh()
     selection.hidden = catalog::hiddenCategories(_loadedCategories, locked, _unlocked);
     selection.favorites = QSet<QString>(favorites.cbegin(), favorites.cend());
     selection.recent = recent;
-    _items.setFavorites(selection.favorites);
+    _items.setFavorites(selection.favorites, storage.itemKeys());
     _items.show(_filter.items(), _filter.apply(selection));
 }
 

@@ -3,9 +3,18 @@
 #include "app_state.h"
 #include "browse/catalog_controller.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 namespace {
-// Every item of the three catalogues, channels first, once all three have loaded.
-QCoro::Task<QList<MediaItem>> loadAllItems(AppState &state)
+struct AllCatalogs {
+    QList<MediaItem> items; // channels, films, series
+    QStringList keys;       // their stored keys
+    QList<std::pair<ContentType, Category>> categories;
+};
+
+// Every item and category of the three catalogues, channels first, once all three have loaded.
+QCoro::Task<AllCatalogs> loadAllItems(AppState &state)
 {
     auto live = loadCatalog(state, ContentType::live);
     auto movies = loadCatalog(state, ContentType::movie);
@@ -17,9 +26,24 @@ QCoro::Task<QList<MediaItem>> loadAllItems(AppState &state)
     catalogs.append(co_await settle(std::move(series), failure));
     if (failure)
         std::rethrow_exception(failure);
-    QList<MediaItem> all;
-    for (const auto &catalog : catalogs)
-        all.append(catalog->items);
+    AllCatalogs all;
+    const ContentType types[] = {ContentType::live, ContentType::movie, ContentType::series};
+    for (qsizetype i = 0; i < catalogs.size(); ++i) {
+        all.items.append(catalogs[i]->items);
+        for (const Category &category : std::as_const(catalogs[i]->categories))
+            all.categories.append({types[i], category});
+    }
+    // Hashing the links of a big catalogue would hold up the screen. Named, not a temporary of
+    // the awaited expression: GCC 12 destroys those twice, and this one holds a copy of the secret.
+    const auto keysOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
+        QStringList stored;
+        stored.reserve(items.size());
+        for (const MediaItem &item : items)
+            stored.append(item.favoriteKey());
+        ItemKeys::storeAll(keys, stored);
+        return stored;
+    };
+    all.keys = co_await QtConcurrent::run(keysOnWorker, all.items);
     co_return all;
 }
 } // namespace
@@ -35,24 +59,48 @@ void FavoritesController::load()
     if (_started)
         return;
     _started = true;
-    startLoad<QList<MediaItem>>(loadAllItems(state()), [this](QList<MediaItem> all) {
-        _all = std::move(all);
+    startLoad<AllCatalogs>(loadAllItems(state()), [this](AllCatalogs all) {
+        _all = std::move(all.items);
+        _keys = std::move(all.keys);
+        _categories = std::move(all.categories);
         refresh();
     });
+}
+
+void FavoritesController::unlock()
+{
+    _unlocked = true;
+    refresh();
 }
 
 void FavoritesController::refresh()
 {
     const QStringList keys = state().storage().favorites();
     const QSet<QString> favorites(keys.cbegin(), keys.cend());
+    // Like the catalogues: a favorite of a locked category stays hidden until the PIN is typed.
+    const auto categoryKey = [](ContentType type, const QString &id) { return enumName(type) + QLatin1Char(':') + id; };
+    QSet<QString> locked;
+    for (const auto &[type, category] : std::as_const(_categories)) {
+        if (!_unlocked && state().isLocked(category))
+            locked.insert(categoryKey(type, category.id));
+    }
     QList<int> channels, posters;
+    int lockedCount = 0;
     for (int index = 0; index < _all.size(); ++index) {
         const MediaItem &item = _all.at(index);
-        if (favorites.contains(item.favoriteKey()))
+        if (!favorites.contains(_keys.at(index)))
+            continue;
+        if (locked.contains(categoryKey(item.type, item.categoryId)))
+            ++lockedCount;
+        else
             (item.type == ContentType::live ? channels : posters).append(index);
     }
-    _channels.setFavorites(favorites);
-    _posters.setFavorites(favorites);
+    if (lockedCount != _lockedCount) {
+        _lockedCount = lockedCount;
+        emit lockedCountChanged();
+    }
+    _channels.setFavorites(favorites, state().storage().itemKeys());
+    _posters.setFavorites(favorites, state().storage().itemKeys());
     _channels.show(_all, channels);
     _posters.show(_all, posters);
 }

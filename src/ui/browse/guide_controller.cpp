@@ -66,19 +66,6 @@ void GuideController::selectDay(int index)
     rebuild();
 }
 
-int GuideController::nextWatchable(int row, int step) const
-{
-    if (step == 0)
-        return -1;
-    const int direction = step > 0 ? 1 : -1;
-    for (int next = row + direction; next >= 0 && next < _programmes.count(); next += direction) {
-        const GuideRow &candidate = _programmes.at(next);
-        if (candidate.running || candidate.replayUrl)
-            return next;
-    }
-    return -1;
-}
-
 QVariant GuideController::livePlaylist() const
 {
     return QVariant::fromValue(PlayerPlaylist::live({_channel}, 0));
@@ -108,13 +95,15 @@ void GuideController::rebuild()
     // Calendar days, so that a change to or from summer time neither adds nor drops a day.
     const QDate earliest = today.addDays(-std::max<qint64>(0, _channel.archiveDays));
 
-    _days.clear();
+    QList<QDate> days;
     for (const EpgProgram &programme : std::as_const(_guide)) {
         const QDate day = dayOf(programme.start);
-        if (day >= earliest && !_days.contains(day))
-            _days.append(day);
+        if (day >= earliest && !days.contains(day))
+            days.append(day);
     }
-    std::sort(_days.begin(), _days.end());
+    std::sort(days.begin(), days.end());
+    const bool daysChanged = days != _days;
+    _days = std::move(days);
 
     QDate shown;
     if (_selectedDay && _days.contains(*_selectedDay))
@@ -146,5 +135,7 @@ void GuideController::rebuild()
         rows.append(row);
     }
     _programmes.setRows(rows);
+    if (daysChanged)
+        emit this->daysChanged();
     emit guideChanged();
 }

@@ -20,7 +20,8 @@ class GuideController : public BrowseController, public QQmlParserStatus {
     Q_PROPERTY(QString channelName READ channelName NOTIFY channelChanged)
     Q_PROPERTY(int archiveDays READ archiveDays NOTIFY channelChanged)
     // One entry per day offered: {offset: days from today, date: "Mar 14" in the interface language}.
-    Q_PROPERTY(QVariantList days READ days NOTIFY guideChanged)
+    // Announced only when the days themselves change, so that choosing one keeps the chips as they are.
+    Q_PROPERTY(QVariantList days READ days NOTIFY daysChanged)
     // Position in `days` of the day shown, -1 when no day is offered.
     Q_PROPERTY(int shownDay READ shownDay NOTIFY guideChanged)
     Q_PROPERTY(ProgrammeListModel *programmes READ programmes CONSTANT)
@@ -46,9 +47,6 @@ public:
     // Starts the load unless it was started before.
     Q_INVOKABLE void load();
     Q_INVOKABLE void selectDay(int index);
-    // The first programme after `row` (step 1) or before it (step -1) that can be watched, live
-    // or as a replay; -1 when there is none. Only those take the focus.
-    Q_INVOKABLE int nextWatchable(int row, int step) const;
     // What the player opens: the channel alone, live; or the programme at `row` of the day shown.
     Q_INVOKABLE QVariant livePlaylist() const;
     Q_INVOKABLE QVariant replayPlaylist(int row) const;
@@ -59,6 +57,7 @@ public:
 signals:
     void channelChanged();
     void guideChanged();
+    void daysChanged();
 
 private:
     // Works out the days, the day shown and its programmes for the present time.

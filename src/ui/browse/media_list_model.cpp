@@ -91,8 +91,9 @@ bool MediaListModel::applyChanges(const QList<int> &rows)
     return true;
 }
 
-void MediaListModel::setFavorites(const QSet<QString> &favorites)
+void MediaListModel::setFavorites(const QSet<QString> &favorites, const std::optional<ItemKeys> &keys)
 {
+    _keys = keys;
     if (favorites == _favorites)
         return;
     _favorites = favorites;
@@ -151,7 +152,7 @@ QVariant MediaListModel::data(const QModelIndex &index, int role) const
     case IsSeriesRole:
         return media.type == ContentType::series;
     case FavoriteRole:
-        return _favorites.contains(media.favoriteKey());
+        return _favorites.contains(_keys ? _keys->stored(media.favoriteKey()) : media.favoriteKey());
     case ItemRole:
         return QVariant::fromValue(media);
     default:

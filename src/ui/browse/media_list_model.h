@@ -6,6 +6,7 @@
 // its row away and the list keeps its place.
 
 #include "models.h"
+#include "storage/item_keys.h"
 
 #include "browse/counted_list_model.h"
 
@@ -35,7 +36,8 @@ public:
     // Shows exactly these items.
     void show(const QList<MediaItem> &items);
     // Favorite keys, for the hearts.
-    void setFavorites(const QSet<QString> &favorites);
+    // Stored keys (AppStorage::favorites()) and the keys that stored them.
+    void setFavorites(const QSet<QString> &favorites, const std::optional<ItemKeys> &keys);
 
     int count() const override { return int(_rows.size()); }
     const MediaItem &at(int row) const { return _all[_rows[row]]; }
@@ -58,4 +60,5 @@ private:
     QList<MediaItem> _all;
     QList<int> _rows;
     QSet<QString> _favorites;
+    std::optional<ItemKeys> _keys;
 };

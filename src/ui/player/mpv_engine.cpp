@@ -8,12 +8,13 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 
 namespace {
 // The observed properties, told apart by their reply id.
-enum class Observed : quint64 { pause = 1, coreIdle, pausedForCache, timePos, duration, trackList, videoParams, subText };
+enum class Observed : quint64 { pause = 1, coreIdle, pausedForCache, timePos, duration, trackList, videoParams, subText, eofReached };
 
 struct Observation {
     Observed id;
@@ -30,6 +31,7 @@ constexpr Observation observations[] = {
     {Observed::trackList, mpv::property::trackList, MPV_FORMAT_NODE},
     {Observed::videoParams, mpv::property::videoParams, MPV_FORMAT_NODE},
     {Observed::subText, mpv::property::subText, MPV_FORMAT_STRING},
+    {Observed::eofReached, mpv::property::eofReached, MPV_FORMAT_FLAG},
 };
 
 bool isPerFile(Observed id)
@@ -231,6 +233,37 @@ void MpvEngine::open(const QString &url)
     mpv_set_property_string(mpv, mpv::property::playlistPos, "0");
 }
 
+void MpvEngine::stop()
+{
+    forgetMedia();
+    _awaitedEntry = -1;
+    _fileLoaded = false;
+    _pendingSeek.reset();
+    if (!_mpv)
+        return;
+    // At once, so that the connection is closed before anything else is opened.
+    const char *stop[] = {"stop", nullptr};
+    mpv_command(_mpv->get(), stop);
+}
+
+void MpvEngine::setVolume(int percent)
+{
+    setProperty(mpv::property::volume, QByteArray::number(std::clamp(percent, 0, 100)));
+}
+
+void MpvEngine::setMuted(bool muted)
+{
+    setProperty(mpv::property::mute, muted ? "yes" : "no");
+}
+
+void MpvEngine::setPreferredLanguages(const QString &audio, const QString &subtitle)
+{
+    setProperty(mpv::property::alang, audio.toUtf8());
+    const bool off = subtitle == QLatin1String("no");
+    setProperty(mpv::property::slang, off ? QByteArray() : subtitle.toUtf8());
+    setProperty(mpv::property::sid, off ? "no" : "auto");
+}
+
 void MpvEngine::setPaused(bool paused)
 {
     setProperty(mpv::property::pause, paused ? "yes" : "no");
@@ -399,6 +432,10 @@ void MpvEngine::handleProperty(quint64 reply, const mpv_event_property &property
         break;
     case Observed::videoParams:
         reportVideoWidth(displayWidth(node()));
+        break;
+    case Observed::eofReached:
+        if (flag() && _fileLoaded)
+            emit endReached();
         break;
     case Observed::subText:
         reportSubtitleText(present ? QString::fromUtf8(*static_cast<char *const *>(property.data)) : QString());

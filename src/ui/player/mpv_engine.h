@@ -49,6 +49,10 @@ public:
     ~MpvEngine() override;
 
     void open(const QString &url) override;
+    void stop() override;
+    void setVolume(int percent) override;
+    void setMuted(bool muted) override;
+    void setPreferredLanguages(const QString &audio, const QString &subtitle) override;
     void setPaused(bool paused) override;
     void seek(milliseconds position) override;
     void setAudioTrack(const QString &id) override;

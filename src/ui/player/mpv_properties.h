@@ -23,6 +23,11 @@ inline constexpr char hwdec[] = "hwdec";
 inline constexpr char panscan[] = "panscan";
 inline constexpr char playlistPos[] = "playlist-pos";
 inline constexpr char fileLocalSid[] = "file-local-options/sid";
+inline constexpr char eofReached[] = "eof-reached";
+inline constexpr char volume[] = "volume";
+inline constexpr char mute[] = "mute";
+inline constexpr char alang[] = "alang";
+inline constexpr char slang[] = "slang";
 } // namespace property
 
 // Keys inside track-list entries and video-params.
@@ -54,8 +59,10 @@ inline constexpr std::pair<const char *, const char *> engineOptions[] = {
     {"cache-on-disk", "yes"},
     {"demuxer-max-bytes", "67108864"},
     {"demuxer-max-back-bytes", "67108864"},
-    {"demuxer-lavf-o", "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
-                       "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]"},
+    // Nested opens (HLS segments, keys) stay on the network: a playlist from a provider must not
+    // make the player read local files. FFmpeg's own list of segment extensions holds.
+    {"demuxer-lavf-o", "seg_max_retry=5,strict=experimental,"
+                       "protocol_whitelist=[udp,rtp,tcp,tls,http,https,crypto,rtmp,rtmps,rtsp,srt,mmsh,mmst]"},
     {"hr-seek", "yes"},
     {"hr-seek-framedrop", "no"},
     {"scale", "bilinear"},

@@ -5,6 +5,7 @@
 #include "shell/app_scope.h"
 #include "app_state.h"
 #include "player/mpv_engine.h"
+#include "player/track_memory.h"
 #include "playback/playback.h"
 
 #include <QQuickWindow>
@@ -22,24 +23,12 @@ void detached(QCoro::Task<void> task)
     Q_UNUSED(task);
 }
 
-QVariantList trackRows(const QList<player::Track> &tracks, const QString &selectedId, const QString &trackName)
-{
-    QVariantList rows;
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        const player::Track &track = tracks[i];
-        const QString fallback = fillPlaceholders(trackName, {{QStringLiteral("n"), i + 1}});
-        rows.append(QVariantMap{{QStringLiteral("id"), track.id},
-                                {QStringLiteral("label"), trackLabel(fallback, track.language, track.title)},
-                                {QStringLiteral("selected"), track.id == selectedId}});
-    }
-    return rows;
-}
 } // namespace
 
 PlayerController::PlayerController(QObject *parent)
     : QObject(parent)
 {
-    for (QTimer *timer : {&_hideTimer, &_startTimer, &_resumeNoticeTimer})
+    for (QTimer *timer : {&_hideTimer, &_startTimer, &_resumeNoticeTimer, &_zapTimer})
         timer->setSingleShot(true);
     connect(&_hideTimer, &QTimer::timeout, this, [this] {
         // A paused video keeps its controls until the next action.
@@ -52,6 +41,19 @@ PlayerController::PlayerController(QObject *parent)
         if (_shown)
             setResumedAt(std::nullopt);
     });
+    connect(&_zapTimer, &QTimer::timeout, this, [this] { openCurrent(); });
+    connect(&_reconnect, &ReconnectSchedule::attempt, this, [this] {
+        if (_shown)
+            openStream(_streamUrl, _timings.reconnectStart.value_or(milliseconds(10000)));
+    });
+    connect(&_number, &NumberEntry::digitsChanged, this, &PlayerController::typedNumberChanged);
+    connect(&_number, &NumberEntry::chosen, this, [this](int number) {
+        if (number >= 1 && number <= _playlist.entries.size() && number - 1 != _index)
+            goTo(number - 1);
+    });
+    connect(&_countdown, &Countdown::changed, this, &PlayerController::countdownChanged);
+    connect(&_countdown, &Countdown::finished, this, &PlayerController::playNextNow);
+    connect(&_volume, &PlayerVolume::changed, this, &PlayerController::applyVolume);
 }
 
 PlayerController::~PlayerController()
@@ -107,6 +109,10 @@ void PlayerController::setUp()
         _engine = std::make_unique<MpvEngine>();
         emit engineChanged();
     }
+    if (!_timings.reconnectPauses.isEmpty())
+        _reconnect.setPauses(_timings.reconnectPauses);
+    _number.setPause(_timings.numberEntry);
+    applyVolume();
     subscribe();
     connect(state(), &AppState::changed, this, [this] {
         emit favoriteChanged();
@@ -139,6 +145,7 @@ void PlayerController::subscribe()
         connect(engine, &PlayerEngine::positionChanged, this, &PlayerController::positionChanged),
         connect(engine, &PlayerEngine::subtitleTextChanged, this, &PlayerController::subtitleTextChanged),
         connect(engine, &PlayerEngine::errorReported, this, &PlayerController::onError),
+        connect(engine, &PlayerEngine::endReached, this, &PlayerController::onEnd),
     };
 }
 
@@ -146,8 +153,11 @@ void PlayerController::tearDown()
 {
     if (!_shown)
         return;
-    for (QTimer *timer : {&_hideTimer, &_startTimer, &_saveTimer, &_resumeNoticeTimer})
+    for (QTimer *timer : {&_hideTimer, &_startTimer, &_saveTimer, &_resumeNoticeTimer, &_zapTimer})
         timer->stop();
+    _reconnect.stop();
+    _number.clear();
+    _countdown.stop();
     for (const auto &subscription : std::as_const(_subscriptions))
         disconnect(subscription);
     _subscriptions.clear();
@@ -197,21 +207,34 @@ void PlayerController::openCurrent(const OptString &url)
 {
     if (!_shown)
         return;
-    if (!current()) { // nothing to play was passed in: say so rather than wait forever
+    // Nothing to play was passed in, or a link the player must not open: say so rather than wait forever.
+    if (!current() || !isNetworkStream(url.value_or(current()->url))) {
         _failed = true;
         emit stateChanged();
         return;
     }
-    _failed = false;
-    _started = false;
+    _zapTimer.stop();
+    _reconnect.stop();
+    _countdown.stop();
+    _ended = false;
     _resumeChecked = false;
     setResumedAt(std::nullopt);
     if (!url)
         _triedTsFallback = false;
-    emit stateChanged();
-    _startTimer.start(startTimeout());
-    _engine->open(url.value_or(current()->url));
+    preferRememberedLanguages();
+    openStream(url.value_or(current()->url), startTimeout());
     scheduleHide();
+}
+
+// One open of a link: the start timeout runs until its first frame or its failure.
+void PlayerController::openStream(const QString &url, milliseconds timeout)
+{
+    _failed = false;
+    _started = false;
+    _streamUrl = url;
+    emit stateChanged();
+    _startTimer.start(timeout);
+    _engine->open(url);
 }
 
 void PlayerController::onError(const QString &message)
@@ -220,6 +243,13 @@ void PlayerController::onError(const QString &message)
     if (!_shown || _started || _failed || !current())
         return;
     _startTimer.stop();
+    if (_reconnect.active()) {
+        if (!_reconnect.next()) { // every try failed: the error and Retry
+            _failed = true;
+            emit stateChanged();
+        }
+        return;
+    }
     const OptString fallback = isLive() && !_triedTsFallback ? player::tsFallbackUrl(current()->url) : std::nullopt;
     if (fallback) {
         _triedTsFallback = true;
@@ -235,10 +265,79 @@ void PlayerController::onStarted()
     if (_started || !_shown)
         return;
     _startTimer.stop();
-    detached(state()->storage().markWatched(current()->item));
+    if (_reconnect.active())
+        _reconnect.stop(); // back again: watched already
+    else
+        detached(state()->storage().markWatched(current()->item));
     _started = true;
     _failed = false;
     emit stateChanged();
+}
+
+// The end of the file: a live stream was lost, a film or an episode was watched to the end.
+void PlayerController::onEnd()
+{
+    if (!_shown || !current())
+        return;
+    if (!_started) { // a reconnect try that ended at once
+        onError(QStringLiteral("ended before it started"));
+        return;
+    }
+    if (isLive()) {
+        reconnect();
+        return;
+    }
+    savePosition(); // watched to the end: the resume position goes
+    if (nextIsEpisode()) {
+        _countdown.start(_timings.nextEpisode);
+    } else {
+        _ended = true;
+        emit stateChanged();
+    }
+    showControlsNow();
+}
+
+// A live stream that stopped after it started is opened again a few times. Its connection
+// is gone already; the engine keeps showing the last frame until the first try.
+void PlayerController::reconnect()
+{
+    _started = false;
+    _reconnect.begin();
+    emit stateChanged();
+}
+
+bool PlayerController::nextIsEpisode() const
+{
+    return _index + 1 < _playlist.entries.size() && current()->resumeKey
+        && current()->resumeKey->startsWith(QLatin1String("episode:"));
+}
+
+void PlayerController::playNextNow()
+{
+    if (!_shown || !nextIsEpisode())
+        return;
+    _countdown.stop();
+    goTo(_index + 1);
+}
+
+void PlayerController::cancelNextEpisode()
+{
+    if (!_countdown.active())
+        return;
+    _countdown.stop();
+    _ended = true;
+    emit stateChanged();
+}
+
+void PlayerController::watchAgain()
+{
+    if (!_shown || !_ended)
+        return;
+    _ended = false;
+    emit stateChanged();
+    _engine->seek(milliseconds(0));
+    _engine->setPaused(false);
+    scheduleHide();
 }
 
 void PlayerController::maybeResume(milliseconds duration)
@@ -271,15 +370,48 @@ void PlayerController::savePosition()
 
 // ---- zapping and the guide
 
+// Zapping shows the next channel at once but opens it only once the keys settle, so that a
+// held key does not open (and the provider does not count) one stream per step.
 void PlayerController::jump(int delta)
 {
     if (!_shown || _playlist.entries.size() < 2)
         return;
-    savePosition();
+    leaveCurrent();
     _index = player::wrapIndex(_index, delta, int(_playlist.entries.size()));
     emit entryChanged();
     emit favoriteChanged();
+    if (_timings.zapSettle <= milliseconds(0))
+        openCurrent();
+    else
+        _zapTimer.start(_timings.zapSettle);
+}
+
+void PlayerController::goTo(int index)
+{
+    if (!_shown || index < 0 || index >= _playlist.entries.size())
+        return;
+    leaveCurrent();
+    _index = index;
+    emit entryChanged();
+    emit favoriteChanged();
     openCurrent();
+}
+
+// The entry being left: its position is saved and its stream stopped (its connection closed)
+// before another one opens.
+void PlayerController::leaveCurrent()
+{
+    savePosition();
+    _startTimer.stop();
+    _reconnect.stop();
+    _countdown.stop();
+    _ended = false;
+    setResumedAt(std::nullopt);
+    if (!_zapTimer.isActive())
+        _engine->stop();
+    _started = false;
+    _failed = false;
+    emit stateChanged();
 }
 
 void PlayerController::swipe(qreal velocity)
@@ -294,7 +426,11 @@ void PlayerController::openGuide()
 {
     if (!_shown || !isLive() || !_guideAvailable)
         return;
+    // Paused and closed: a replay chosen in the guide is the provider's only connection.
     _engine->setPaused(true);
+    _startTimer.stop();
+    _reconnect.stop();
+    _engine->stop();
     _guideOpen = true;
     emit guideRequested();
 }
@@ -386,7 +522,15 @@ void PlayerController::toggleFavorite()
 
 bool PlayerController::loading() const
 {
-    return !_failed && (!_started || (_engine && _engine->buffering()));
+    return !_failed && !_ended && !_reconnect.active() && (!_started || (_engine && _engine->buffering()));
+}
+
+void PlayerController::applyVolume()
+{
+    if (!_engine)
+        return;
+    _engine->setVolume(_volume.level());
+    _engine->setMuted(_volume.muted());
 }
 
 int PlayerController::subtitleFontSize() const
@@ -394,92 +538,11 @@ int PlayerController::subtitleFontSize() const
     return ::subtitleFontSize(state()->storage().subtitleSize());
 }
 
-// ---- tracks
-
-bool PlayerController::hasTracks() const
+void PlayerController::preferRememberedLanguages()
 {
-    return _engine && player::TrackChoice::from(_engine->tracks()).hasChoice();
-}
-
-void PlayerController::showTracks()
-{
-    if (!_shown)
-        return;
-    _hideTimer.stop();
-    emit tracksRequested();
-}
-
-QVariantMap PlayerController::trackSheet(const QString &trackName)
-{
-    if (!_engine)
-        return {};
-    const player::TrackChoice choice = player::TrackChoice::from(_engine->tracks());
-    // The engine's own answer wins over what the track list last said.
-    const QString audio = _engine->audioTrackId().value_or(choice.selectedAudio());
-    const QString subtitle = _engine->subtitleTrackId().value_or(choice.selectedSubtitle());
-    return {
-        {QStringLiteral("audio"), choice.audio.size() > 1 ? trackRows(choice.audio, audio, trackName) : QVariantList()},
-        {QStringLiteral("subtitles"), trackRows(choice.subtitles, subtitle, trackName)},
-        {QStringLiteral("subtitlesOff"), subtitle == QLatin1String("no")},
-    };
-}
-
-void PlayerController::chooseAudioTrack(const QString &id)
-{
-    if (_shown)
-        _engine->setAudioTrack(id);
-}
-
-void PlayerController::chooseSubtitleTrack(const QString &id)
-{
-    if (_shown)
-        _engine->setSubtitleTrack(id);
-}
-
-// ---- keys
-
-bool PlayerController::handleKey(int key)
-{
-    const player::KeyOutcome outcome = player::keyOutcome(key, isLive(), _started);
-    using player::KeyAction;
-    switch (outcome.action) {
-    case KeyAction::ignore:
-        return false;
-    case KeyAction::next:
-        jump(+1);
-        break;
-    case KeyAction::previous:
-        jump(-1);
-        break;
-    case KeyAction::seekBack:
-        seek(-10'000);
-        break;
-    case KeyAction::seekForward:
-        seek(+10'000);
-        break;
-    case KeyAction::guide:
-        if (!_guideAvailable)
-            return false;
-        openGuide();
-        break;
-    case KeyAction::tracks:
-        showTracks();
-        break;
-    case KeyAction::togglePlay:
-        togglePlay();
-        break;
-    case KeyAction::play:
-        if (_shown)
-            _engine->setPaused(false);
-        break;
-    case KeyAction::pause:
-        if (_shown)
-            _engine->setPaused(true);
-        break;
-    case KeyAction::nothing:
-        break;
-    }
-    if (outcome.showControls)
-        showControlsNow();
-    return true;
+    // Live channels keep the provider's own choice.
+    if (isLive())
+        _engine->setPreferredLanguages({}, {});
+    else
+        _engine->setPreferredLanguages(track_memory::audioLanguage(), track_memory::subtitleLanguage());
 }

@@ -5,6 +5,8 @@
 // playing, zaps, and turns keys into actions. The screen (PlayerScreen.qml) draws it.
 
 #include "player/player_engine.h"
+#include "player/player_schedules.h"
+#include "player/player_volume.h"
 #include "playback/player_logic.h"
 #include "player/wake_lock.h"
 
@@ -36,6 +38,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(int channelNumber READ channelNumber NOTIFY entryChanged) // 0 unless live
     Q_PROPERTY(bool canSkip READ canSkip NOTIFY entryChanged)
     Q_PROPERTY(QString itemId READ itemId NOTIFY entryChanged)
+    Q_PROPERTY(QString logo READ logo NOTIFY entryChanged)
     Q_PROPERTY(QVariant currentItem READ currentItem NOTIFY entryChanged) // the MediaItem, for the guide
     Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY favoriteChanged)
 
@@ -46,6 +49,15 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool playing READ playing NOTIFY stateChanged)
     Q_PROPERTY(bool showPlayButton READ showPlayButton NOTIFY stateChanged)
     Q_PROPERTY(bool hasTracks READ hasTracks NOTIFY stateChanged)
+    // A live stream lost after it started is being opened again.
+    Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY stateChanged)
+    // A film, replay or last episode played to its end ("Watch again").
+    Q_PROPERTY(bool ended READ ended NOTIFY stateChanged)
+    // Seconds until the next episode plays; 0 when no countdown runs.
+    Q_PROPERTY(int nextEpisodeIn READ nextEpisodeIn NOTIFY countdownChanged)
+    // The channel number being typed with digit keys.
+    Q_PROPERTY(QString typedNumber READ typedNumber NOTIFY typedNumberChanged)
+    Q_PROPERTY(PlayerVolume *volume READ volume CONSTANT)
     Q_PROPERTY(bool resumeNoticeVisible READ resumeNoticeVisible NOTIFY resumeChanged)
     Q_PROPERTY(QString resumedAtText READ resumedAtText NOTIFY resumeChanged)
     Q_PROPERTY(qint64 position READ position NOTIFY positionChanged) // milliseconds
@@ -63,6 +75,11 @@ public:
         milliseconds hide{4000};
         milliseconds resumeNotice{8000};
         milliseconds save{10000};
+        milliseconds zapSettle{350};     // a zapped channel opens once no zap key came for this long
+        milliseconds numberEntry{1500};  // typed digits are taken after this pause
+        milliseconds nextEpisode{10000}; // the countdown before the next episode
+        QList<milliseconds> reconnectPauses; // the default schedule unless set
+        std::optional<milliseconds> reconnectStart; // how long one reconnect try may take
     };
 
     explicit PlayerController(QObject *parent = nullptr);
@@ -92,6 +109,9 @@ public:
     Q_INVOKABLE void showControlsNow();
     Q_INVOKABLE void scheduleHide();
     Q_INVOKABLE void startOver();
+    Q_INVOKABLE void watchAgain();
+    Q_INVOKABLE void playNextNow();
+    Q_INVOKABLE void cancelNextEpisode();
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void swipe(qreal velocity);
     Q_INVOKABLE void openGuide();
@@ -123,6 +143,7 @@ public:
     int channelNumber() const { return isLive() ? _index + 1 : 0; }
     bool canSkip() const { return _playlist.entries.size() > 1; }
     QString itemId() const { return current() ? current()->item.id : QString(); }
+    QString logo() const { return current() ? current()->item.image.value_or(QString()) : QString(); }
     QVariant currentItem() const { return current() ? QVariant::fromValue(current()->item) : QVariant(); }
     bool isFavorite() const;
     bool started() const { return _started; }
@@ -131,6 +152,11 @@ public:
     bool playing() const { return _engine && _engine->playing(); }
     bool showPlayButton() const { return _started && !loading() && !_failed; }
     bool hasTracks() const;
+    bool reconnecting() const { return _reconnect.active(); }
+    bool ended() const { return _ended; }
+    int nextEpisodeIn() const { return _countdown.secondsLeft(); }
+    QString typedNumber() const { return _number.digits(); }
+    PlayerVolume *volume() { return &_volume; }
     bool resumeNoticeVisible() const { return _resumedAt.has_value(); }
     QString resumedAtText() const { return _resumedAt ? player::formatTime(*_resumedAt) : QString(); }
     qint64 position() const { return _engine ? _engine->position().count() : 0; }
@@ -154,6 +180,8 @@ signals:
     void settingsChanged();
     void controlsVisibleChanged();
     void fillChanged();
+    void countdownChanged();
+    void typedNumberChanged();
     // The screen pushes the guide for the current channel and calls returnFromGuide when it closes.
     void guideRequested();
     // The screen opens the track sheet.
@@ -165,7 +193,15 @@ private:
     milliseconds startTimeout() const;
     void subscribe();
     void openCurrent(const OptString &url = std::nullopt);
+    void openStream(const QString &url, milliseconds timeout);
+    void goTo(int index);
+    void leaveCurrent();
     void onError(const QString &message);
+    void onEnd();
+    void reconnect();
+    void applyVolume();
+    void preferRememberedLanguages();
+    bool nextIsEpisode() const;
     void onStarted();
     void maybeResume(milliseconds duration);
     void savePosition();
@@ -183,12 +219,19 @@ private:
     QTimer _startTimer;
     QTimer _saveTimer;
     QTimer _resumeNoticeTimer;
+    QTimer _zapTimer;
+    ReconnectSchedule _reconnect;
+    NumberEntry _number;
+    Countdown _countdown;
+    PlayerVolume _volume;
+    QString _streamUrl; // the link opened last (the .ts fallback included)
 
     bool _shown = false;
     bool _controlsVisible = true;
     bool _fill = false;
     bool _started = false;
     bool _failed = false;
+    bool _ended = false;
     bool _triedTsFallback = false;
     bool _resumeChecked = false;
     bool _guideOpen = false;

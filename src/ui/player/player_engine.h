@@ -17,6 +17,14 @@ public:
 
     // Stops what plays and plays `url` from its start.
     virtual void open(const QString &url) = 0;
+    // Stops what plays and closes its connection; the next open starts afresh.
+    virtual void stop() = 0;
+    // Sound level in percent (0-100) and mute, kept across opens.
+    virtual void setVolume(int percent) = 0;
+    virtual void setMuted(bool muted) = 0;
+    // Languages to prefer when a file opens (codes as the file lists them; empty: the
+    // engine's own choice). A subtitle language "no" starts with subtitles off.
+    virtual void setPreferredLanguages(const QString &audio, const QString &subtitle) = 0;
     virtual void setPaused(bool paused) = 0;
     virtual void seek(milliseconds position) = 0;
     virtual void setAudioTrack(const QString &id) = 0;
@@ -45,6 +53,8 @@ signals:
     void subtitleTextChanged();
     // An error the engine logged while opening or playing; the text is for diagnosis only.
     void errorReported(const QString &message);
+    // The file played to its end (a live stream: the provider stopped sending).
+    void endReached();
 
 protected:
     void reportPlaying(bool playing) { update(_playing, playing, &PlayerEngine::playingChanged); }

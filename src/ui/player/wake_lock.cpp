@@ -53,19 +53,28 @@ WakeLock::~WakeLock()
 #endif
 }
 
+int &WakeLock::holders()
+{
+    static int count = 0;
+    return count;
+}
+
 #ifdef Q_OS_WIN
 
+// The execution state belongs to the thread, not to a lock: a player opened over another
+// (a replay from the guide) must not clear the first one's when it closes.
 void WakeLock::acquire()
 {
     if (std::exchange(_wanted, true))
         return;
-    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
+    if (holders()++ == 0)
+        SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
     emit held();
 }
 
 void WakeLock::release()
 {
-    if (std::exchange(_wanted, false))
+    if (std::exchange(_wanted, false) && --holders() == 0)
         SetThreadExecutionState(ES_CONTINUOUS);
 }
 
@@ -75,7 +84,10 @@ void WakeLock::inhibited(quint32) {}
 
 void WakeLock::acquire()
 {
-    if (std::exchange(_wanted, true) || _request || _cookie)
+    if (std::exchange(_wanted, true))
+        return;
+    ++holders();
+    if (_request || _cookie)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -106,7 +118,8 @@ void WakeLock::inhibited(quint32 cookie)
 
 void WakeLock::release()
 {
-    _wanted = false;
+    if (std::exchange(_wanted, false))
+        --holders();
     if (!_cookie)
         return;
     uninhibit(*std::exchange(_cookie, std::nullopt));
@@ -116,12 +129,14 @@ void WakeLock::release()
 
 void WakeLock::acquire()
 {
-    _wanted = true;
+    if (!std::exchange(_wanted, true))
+        ++holders();
 }
 
 void WakeLock::release()
 {
-    _wanted = false;
+    if (std::exchange(_wanted, false))
+        --holders();
 }
 
 void WakeLock::inhibited(quint32) {}

@@ -1,7 +1,7 @@
 #pragma once
-// Keeps the display awake while the player is shown. Windows: the thread's execution state;
-// Linux: the desktop's org.freedesktop.ScreenSaver inhibition over D-Bus. Where neither is
-// available it does nothing.
+// Keeps the display awake while a player is shown. Windows: the thread's execution state,
+// set by the first lock and cleared by the last; Linux: one org.freedesktop.ScreenSaver
+// inhibition per lock over D-Bus. Where neither is available it only counts.
 
 #include <QObject>
 #include <QPointer>
@@ -18,12 +18,15 @@ public:
     void acquire();
     void release();
     bool wanted() const { return _wanted; }
+    // Locks wanted in the whole process: the display may sleep only once none is.
+    static int wantedInProcess() { return holders(); }
 
 signals:
     // The platform confirmed the lock (tests wait for it; nobody else needs to).
     void held();
 
 private:
+    static int &holders();
     void inhibited(quint32 cookie);
 
     bool _wanted = false;

@@ -9,6 +9,9 @@
 #include "sources/xtream_link.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QLocale>
 
@@ -285,6 +288,13 @@ bool AddPlaylistController::xtreamLinkRisky() const
 bool AddPlaylistController::savingDraft() const
 {
     return _drafts->busy();
+}
+
+QUrl AddPlaylistController::importFolder()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const bool usable = !downloads.isEmpty() && QFileInfo(downloads).isDir();
+    return QUrl::fromLocalFile(usable ? downloads : QDir::homePath());
 }
 
 bool AddPlaylistController::inboxAvailable() const

@@ -46,6 +46,8 @@ class AddPlaylistController : public QObject {
     Q_PROPERTY(bool hasXtreamLink READ hasXtreamLink NOTIFY xtreamLinkChanged)
     Q_PROPERTY(bool xtreamLinkRisky READ xtreamLinkRisky NOTIFY xtreamLinkChanged)
     Q_PROPERTY(bool inboxAvailable READ inboxAvailable CONSTANT)
+    // Where the import dialog opens: the user's Downloads folder, else the home folder.
+    Q_PROPERTY(QUrl importFolder READ importFolder CONSTANT)
 
 public:
     // Works on the state AppScope hands out; the draft is restored at once.
@@ -82,6 +84,7 @@ public:
     int pickedFileEntries() const { return _pickedFile ? int(_pickedFile->channelCount) : 0; } // files stop at 1 GiB
     bool hasXtreamLink() const { return xtreamLink().has_value(); }
     bool xtreamLinkRisky() const;
+    static QUrl importFolder();
     bool inboxAvailable() const;
 
     // Checks the fields of the current mode; when they pass, connects (busy meanwhile) and ends

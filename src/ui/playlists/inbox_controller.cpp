@@ -2,7 +2,6 @@
 
 #include "shell/app_scope.h"
 #include "app_state.h"
-#include "build_config.h"
 #include "l10n/l10n.h"
 #include "inbox/playlist_inbox.h"
 #include "shell/website.h"
@@ -30,7 +29,7 @@ QString InboxController::spacedCode() const
 
 QString InboxController::uploadAddress() const
 {
-    return links::hostOf(QStringLiteral(KAVRIN_WEBSITE_URL)) + QStringLiteral("/upload");
+    return links::hostAndPort(ProductAddresses::current().website) + QStringLiteral("/upload");
 }
 
 void InboxController::setPollInterval(int milliseconds)
@@ -52,6 +51,32 @@ void InboxController::setCodeLifetime(int milliseconds)
 void InboxController::registerDevice()
 {
     _open();
+}
+
+QVariantList InboxController::offer() const
+{
+    QVariantList list;
+    for (const PlaylistConfig &playlist : _offer) {
+        const QUrl address(playlist.server.value_or(playlist.m3uUrl.value_or(QString())));
+        list.append(QVariantMap{{QStringLiteral("name"), playlist.name}, {QStringLiteral("host"), address.host()}});
+    }
+    return list;
+}
+
+void InboxController::acceptOffer()
+{
+    if (_offer.isEmpty())
+        return;
+    _use(std::exchange(_offer, {}));
+}
+
+void InboxController::declineOffer()
+{
+    if (_offer.isEmpty())
+        return;
+    _offer.clear();
+    emit changed();
+    _pollTimer.start();
 }
 
 QCoro::Task<void> InboxController::_open()
@@ -83,18 +108,24 @@ QCoro::Task<void> InboxController::_open()
 
 QCoro::Task<void> InboxController::_check()
 {
-    if (!_receivedName.isEmpty())
+    if (!_receivedName.isEmpty() || !_offer.isEmpty() || _fetching)
         co_return;
     if (_registeredAt.hasExpired(_codeLifetime)) {
         _open();
         co_return;
     }
     const QPointer<InboxController> self(this);
+    _fetching = true;
     const QList<PlaylistConfig> playlists = co_await _state->inbox()->fetch();
-    if (!self || playlists.isEmpty())
+    if (!self)
         co_return;
+    _fetching = false;
+    if (playlists.isEmpty() || !_offer.isEmpty())
+        co_return;
+    // Whoever knows the code can send a playlist: nothing is added before the user has seen it.
     _pollTimer.stop();
-    _use(playlists);
+    _offer = playlists;
+    emit changed();
 }
 
 QCoro::Task<void> InboxController::_use(QList<PlaylistConfig> playlists)

@@ -6,11 +6,13 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QTimer>
+#include <QVariantList>
 
 #include <QCoroTask>
 
+#include "models.h"
+
 class AppState;
-struct PlaylistConfig;
 
 class InboxController : public QObject {
     Q_OBJECT
@@ -23,6 +25,9 @@ class InboxController : public QObject {
     Q_PROPERTY(QString spacedCode READ spacedCode NOTIFY changed)
     // The last registration gave no code.
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    // The playlists of the last fetch, waiting for the user to add them: [{name, host}], the one
+    // that becomes active last. While not empty, the screen asks and nothing is polled.
+    Q_PROPERTY(QVariantList offer READ offer NOTIFY changed)
     // Name of the playlist being loaded; while set, the screen shows the receiving view.
     Q_PROPERTY(QString receivedName READ receivedName NOTIFY changed)
     // Where to go on a phone or computer: the website's host and "/upload".
@@ -40,6 +45,7 @@ public:
     QString code() const { return _code; }
     QString spacedCode() const;
     bool failed() const { return _failed; }
+    QVariantList offer() const;
     QString receivedName() const { return _receivedName; }
     QString uploadAddress() const;
     int pollInterval() const { return _pollTimer.interval(); }
@@ -49,6 +55,10 @@ public:
 
     // Registers: when the screen has first been drawn, on "Retry", and after a load failure was shown.
     Q_INVOKABLE void registerDevice();
+    // The user's answer to the offer: the playlists are added (the last one connected and made
+    // active), or dropped and the inbox polled again.
+    Q_INVOKABLE void acceptOffer();
+    Q_INVOKABLE void declineOffer();
 
 signals:
     void changed();
@@ -67,6 +77,9 @@ private:
     QString _deviceId;
     QString _code;
     bool _failed = false;
+    // One fetch at a time: a second one answering while the first one's offer is shown would lose its playlists.
+    bool _fetching = false;
+    QList<PlaylistConfig> _offer;
     QString _receivedName;
     QTimer _pollTimer;
     int _codeLifetime = 25 * 60 * 1000;

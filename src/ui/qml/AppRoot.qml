@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Kavrin
 
 // Everything the window shows: the navigation stack (first the splash screen) and the shared
-// snack bar. Escape or Back closes the top page. Screens open others by file name:
+// snack bar. Escape or Back closes the top page; F11 toggles full screen. Screens open others by file name:
 // page.StackView.view.push("LiveScreen.qml") from a file in screens/ (a relative name is
 // resolved against the calling file).
 Item {
@@ -35,4 +35,16 @@ Item {
     }
 
     SnackBarView {}
+
+    Component.onCompleted: {
+        if (AppScope.playlistsUnreadable)
+            SnackBar.show(qsTr("Your saved playlists could not be read. They are kept as they were; add a playlist to start a new list."), 15000)
+    }
+
+    // Full screen on or off, on every screen.
+    Shortcut {
+        sequence: "F11"
+        context: Qt.WindowShortcut
+        onActivated: ScreenMode.toggleFullScreen()
+    }
 }

@@ -21,6 +21,15 @@ ApplicationWindow {
     LayoutMirroring.enabled: AppScope.rtl
     LayoutMirroring.childrenInherit: true
 
+    // Its size, place and maximised state from last time, kept from now on.
+    Component.onCompleted: ScreenMode.attachWindow(window)
+
+    // "Exit?" confirmed on the home screen.
+    Connections {
+        target: AppScope
+        function onExitRequested() { Qt.quit() }
+    }
+
     AppRoot {
         anchors.fill: parent
         focus: true

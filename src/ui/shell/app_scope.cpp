@@ -6,6 +6,12 @@
 
 namespace {
 QPointer<AppState> g_state;
+QString g_failedPlaylist;
+}
+
+void AppScope::setFailedPlaylist(const QString &name)
+{
+    g_failedPlaylist = name;
 }
 
 void AppScope::setState(AppState *state)
@@ -82,14 +88,38 @@ bool AppScope::inboxAvailable() const
     return _state->inbox() != nullptr;
 }
 
+QString AppScope::failedPlaylist() const
+{
+    // Another playlist made active since (added, removed), or an account that logged in since,
+    // leaves the failure behind.
+    const QString name = playlistName();
+    return !g_failedPlaylist.isEmpty() && name == g_failedPlaylist && !_state->account() ? name : QString();
+}
+
+QString AppScope::isolate(const QString &text) const
+{
+    // Marks of the text's own direction at both ends: the text is laid out in a right-to-left
+    // paragraph, where a neutral at an end ("+" of "Adults 18+") would take the paragraph's side.
+    // (Qt's text layout does not honour the Unicode isolates.)
+    if (text.isEmpty())
+        return text;
+    const QChar mark = text.isRightToLeft() ? QChar(0x200F) : QChar(0x200E);
+    return mark + text + mark;
+}
+
 void AppScope::reload()
 {
     _state->reload();
 }
 
-bool AppScope::checkParentalPin(const QString &typed) const
+bool AppScope::checkParentalPin(const QString &typed)
 {
-    return parental_pin::matches(typed, _state->storage().parentalPin());
+    return _pinThrottle.check(typed, _state->storage().parentalPin());
+}
+
+int AppScope::parentalPinWait() const
+{
+    return _pinThrottle.secondsLeft();
 }
 
 namespace {

@@ -2,14 +2,27 @@
 
 #include "shell/account_text.h"
 #include "shell/app_scope.h"
+#include "app_log.h"
 #include "app_state.h"
+#include "app_version.h"
 #include "l10n/l10n.h"
 #include "shell/parental_pin.h"
+#include "shell/website.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 void SavedPlaylistsModel::reset(const QList<PlaylistConfig> &playlists, int activeIndex)
 {
+    // The same number of rows are changed in place, so that the rows (and the focus on one of
+    // them) stay across a switch.
+    if (playlists.size() == _playlists.size() && !playlists.isEmpty()) {
+        _playlists = playlists;
+        _activeIndex = activeIndex;
+        emit dataChanged(index(0), index(int(_playlists.size()) - 1));
+        return;
+    }
     beginResetModel();
     _playlists = playlists;
     _activeIndex = activeIndex;
@@ -112,6 +125,24 @@ QString SettingsController::subtitleSize() const
     return enumName(_state->storage().subtitleSize());
 }
 
+QString SettingsController::versionText() const
+{
+    return QStringLiteral("KAVRIN 4K " KAVRIN_VERSION);
+}
+
+QString SettingsController::logFile() const
+{
+    return QDir::toNativeSeparators(AppLog::filePath());
+}
+
+bool SettingsController::openLogFolder() const
+{
+    // The file appears with the first warning; the folder is there to open before that.
+    const QString folder = QFileInfo(AppLog::filePath()).absolutePath();
+    QDir().mkpath(folder);
+    return links::openExternal(QUrl::fromLocalFile(folder));
+}
+
 bool SettingsController::inboxAvailable() const
 {
     return _state->inbox() != nullptr;
@@ -133,14 +164,42 @@ namespace {
 QCoro::Task<QString> switchPlaylist(QPointer<SettingsController> controller, QPointer<AppState> state, int index)
 {
     QString failure;
+    AppScope::setFailedPlaylist({});
+    controller->setSwitchingIndex(index);
     try {
         co_await state->switchTo(index);
     } catch (const std::exception &error) {
         failure = l10n::errorMessage(error);
+        if (state) {
+            const auto playlist = state->playlist();
+            AppScope::setFailedPlaylist(playlist ? playlist->name : QString());
+            // Its source and index changed and its account went: every screen redraws.
+            emit state->changed();
+        }
     }
-    if (controller)
+    if (controller) {
+        controller->setSwitchingIndex(-1);
         controller->refresh();
+    }
     co_return failure;
+}
+
+QCoro::Task<QString> nothingToDo()
+{
+    co_return QString();
+}
+
+QCoro::Task<QString> storeLanguage(QPointer<AppState> state, std::optional<AppLanguage> language)
+{
+    try {
+        co_await state->setLanguage(language);
+    } catch (const std::exception &) {
+        // Kept for this run all the same: the interface follows the choice.
+        if (state)
+            emit state->changed();
+        co_return l10n::tr("The language could not be saved. It applies only until the program closes.");
+    }
+    co_return QString();
 }
 
 QCoro::Task<void> storeSubtitleSize(QPointer<SettingsController> controller, QPointer<AppState> state,
@@ -155,17 +214,20 @@ QCoro::Task<void> storeSubtitleSize(QPointer<SettingsController> controller, QPo
         emit controller->subtitleSizeChanged();
 }
 
-QCoro::Task<bool> storePin(QPointer<AppState> state, OptString pin)
+// The storage keeps the new value in memory even when the secure store refuses it.
+QCoro::Task<QString> storePin(QPointer<AppState> state, OptString pin)
 {
-    bool stored = true;
+    const bool locking = pin.has_value();
+    QString failure;
     try {
         co_await state->storage().setParentalPin(pin);
     } catch (const std::exception &) {
-        stored = false;
+        failure = locking ? l10n::tr("The PIN could not be saved. The lock lasts only until the program closes.")
+                          : l10n::tr("The PIN could not be removed. The lock comes back when the program restarts.");
     }
     if (state)
         state->reload();
-    co_return stored;
+    co_return failure;
 }
 
 QCoro::Task<QString> removeActivePlaylist(QPointer<AppState> state)
@@ -179,9 +241,24 @@ QCoro::Task<QString> removeActivePlaylist(QPointer<AppState> state)
 }
 } // namespace
 
+void SettingsController::setSwitchingIndex(int index)
+{
+    if (_switchingIndex == index)
+        return;
+    _switchingIndex = index;
+    emit switchingChanged();
+}
+
 QCoro::QmlTask SettingsController::switchTo(int index)
 {
+    if (switching())
+        return nothingToDo();
     return switchPlaylist(this, _state, index);
+}
+
+QCoro::QmlTask SettingsController::setLanguage(const QString &code)
+{
+    return storeLanguage(_state, l10n::languageFromCode(code.isEmpty() ? OptString() : OptString(code)));
 }
 
 void SettingsController::setSubtitleSize(const QString &size)

@@ -10,9 +10,11 @@
 
 namespace links {
 
-QString hostOf(const QString &address)
+QString hostAndPort(const QString &address)
 {
-    return QUrl(address).host();
+    const QString shown = QUrl(address).toString(QUrl::RemoveScheme | QUrl::RemoveUserInfo | QUrl::RemovePath
+                                                 | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    return shown.startsWith(QLatin1String("//")) ? shown.mid(2) : shown;
 }
 
 bool isSupportPhone(const QString &phone)
@@ -45,6 +47,12 @@ bool openExternal(const QUrl &url)
 } // namespace links
 
 namespace {
+ProductAddresses &addressesInUse()
+{
+    static ProductAddresses addresses = ProductAddresses::builtIn();
+    return addresses;
+}
+
 QCoro::Task<bool> openSupportChat()
 {
     // Support asks for the Device ID; the chat opens without it when the machine has none.
@@ -55,6 +63,21 @@ QCoro::Task<bool> openSupportChat()
 }
 } // namespace
 
+ProductAddresses ProductAddresses::builtIn()
+{
+    return {QStringLiteral(KAVRIN_WEBSITE_URL), QStringLiteral(KAVRIN_INBOX_SERVICE_URL)};
+}
+
+const ProductAddresses &ProductAddresses::current()
+{
+    return addressesInUse();
+}
+
+void ProductAddresses::use(const ProductAddresses &addresses)
+{
+    addressesInUse() = addresses;
+}
+
 Website::Website(QObject *parent)
     : QObject(parent)
 {
@@ -62,12 +85,12 @@ Website::Website(QObject *parent)
 
 QString Website::address() const
 {
-    return QStringLiteral(KAVRIN_WEBSITE_URL);
+    return ProductAddresses::current().website;
 }
 
 QString Website::host() const
 {
-    return links::hostOf(address());
+    return links::hostAndPort(address());
 }
 
 bool Website::whatsAppAvailable() const

@@ -10,8 +10,9 @@
 
 namespace links {
 
-// The host name of an address ("https://kavrin4k.app/help" -> "kavrin4k.app").
-QString hostOf(const QString &address);
+// The host of an address with its port when it names one, as shown to the user
+// ("https://kavrin4k.app/help" -> "kavrin4k.app", "http://127.0.0.1:8787/" -> "127.0.0.1:8787").
+QString hostAndPort(const QString &address);
 // A support number is 8 to 15 digits and nothing else (international form without "+").
 bool isSupportPhone(const QString &phone);
 // https://<host>/<phone>?text=<greeting>[, a line break and "My Device ID: <id>"]
@@ -20,6 +21,17 @@ QUrl whatsAppLink(const QString &host, const QString &phone, const OptString &de
 bool openExternal(const QUrl &url);
 
 } // namespace links
+
+// The product's website and inbox service for this run: the built-in ones unless the command
+// line or the environment named others at start (the demo provider does).
+struct ProductAddresses {
+    QString website;
+    QString inboxService; // empty: no inbox
+
+    static ProductAddresses builtIn();
+    static const ProductAddresses &current();
+    static void use(const ProductAddresses &addresses);
+};
 
 class Website : public QObject {
     Q_OBJECT

@@ -444,6 +444,9 @@ private slots:
         QTest::newRow("astral letter kept") << QStringLiteral("\U0001D400 TV") << QStringLiteral("\U0001D400tv");
         QTest::newRow("other numbers kept") << QStringLiteral("Canal ٣") << QStringLiteral("canal٣");
         QTest::newRow("punctuation and symbols") << "Fox-News!! ★ +1" << "foxnews1";
+        QTest::newRow("capital sigma ending a word") << QStringLiteral("GR: ALPHA ΚΥΠΡΟΣ") << QStringLiteral("alphaκυπρος");
+        QTest::newRow("final sigma typed") << QStringLiteral("Alpha Κυπρος") << QStringLiteral("alphaκυπρος");
+        QTest::newRow("sigma inside a word") << QStringLiteral("ΣΚΑΪ ΣΠΟΡ ΟΔΟΣ.") << QStringLiteral("σκαϊσποροδος");
     }
     void channelNameKey()
     {
@@ -597,6 +600,28 @@ private slots:
         };
         QCOMPARE(epg::decodeGuideBody(body, inflate), text);
         QCOMPARE(called, inflated);
+    }
+
+    void byteOrderMarksAreText()
+    {
+        // The repair replaces malformed bytes only; a U+FEFF where a slice begins stays, as
+        // it stays in a well-formed body.
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const QByteArray start = QByteArray(1 << 20, 'a') + bom;
+        QCOMPARE(epg::decodeGuideBody(start + "b\xFF", noGzip), start + "b\xEF\xBF\xBD");
+        QCOMPARE(epg::decodeGuideBody(bom + "<tv>\xFF", noGzip), bom + "<tv>\xEF\xBF\xBD");
+
+        // A channel id that starts with U+FEFF is the same id in the name index and the guide.
+        const QByteArray xml = "<tv><channel id=\"" + bom + "alpha\"><display-name>Alpha</display-name></channel>"
+                               "<programme channel=\"" + bom + "alpha\" start=\"20240101100000 +0000\" "
+                               "stop=\"20240101110000 +0000\"><title>News</title></programme></tv>";
+        const ChannelNameIndex index = epg::parseXmltvChannelNames(xml);
+        const QString id = QStringLiteral("\uFEFFalpha");
+        QCOMPARE(index.value(QStringLiteral("alpha")), id);
+        const GuideMap guide = epg::parseXmltv(xml, {index.value(QStringLiteral("alpha"))},
+                                               QDateTime::fromSecsSinceEpoch(0), QDateTime::currentDateTime());
+        QCOMPARE(guide.channelIds(), QStringList{id});
+        QCOMPARE(guide.programs(id).size(), 1);
     }
 
     void decodeGuideBodyFailsOnCorruptGzip()

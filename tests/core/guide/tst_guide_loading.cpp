@@ -51,25 +51,10 @@ template <typename T> bool fails(QCoro::Task<T> &&task)
     return false;
 }
 
-// A door a test opens by hand; tasks that reach it later pass straight through.
-class Gate : public QObject {
-    Q_OBJECT
-public:
-    bool isOpen = false;
-    void open()
-    {
-        isOpen = true;
-        emit opened();
-    }
-signals:
-    void opened();
-};
-
 QCoro::Task<int> gatedTask(Gate *gate, int number, QList<int> *started, bool fail)
 {
     started->append(number);
-    if (!gate->isOpen)
-        co_await qCoro(gate, &Gate::opened);
+    co_await gate->pass();
     if (fail)
         throw std::runtime_error("task failed");
     co_return number;
@@ -210,7 +195,7 @@ private slots:
     void m3uGuideLinks()
     {
         const QStringList header{link("/missing.xml"), link("/broken.xml.gz"), link("/silent.xml"), link("/cut.xml"),
-                                 link("/manual.xml"), link("/late.xml")};
+                                 link("/late.xml")};
         const QByteArray playlist = "#EXTM3U url-tvg=\"" + header.join(',').toUtf8() + "\"\n"
             + entry("tvg-id=\"one\"", "One", link("/live/1.ts")) + entry("tvg-id=\"two\"", "Two", link("/live/2.ts"))
             + entry("", "Three", link("/live/3.ts"));
@@ -244,7 +229,7 @@ private slots:
                 fetched.append(request.path);
         }
         QCOMPARE(fetched, (QStringList{"/manual.xml", "/missing.xml", "/broken.xml.gz", "/silent.xml", "/cut.xml",
-                                       "/manual.xml", "/late.xml"}));
+                                       "/late.xml"}));
     }
 
     void m3uOneLoadForEveryChannel()

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,10 +15,6 @@ const QString guid = QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff");
 const QString prefix = QStringLiteral("test-device:");
 // sha256("test-device:6f9619ff-8b86-d011-b42d-00c04fc964ff"), computed independently.
 const QString guidHash = QStringLiteral("7d48530040a3a1a4495a13fd47b3982ce37c829952194ef8ebab1ef1788ebd6b");
-
-// What "reg query" prints on Windows (CRLF lines, four-space separators).
-const QByteArray regOutput = "\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Cryptography\r\n"
-                             "    MachineGuid    REG_SZ    6F9619FF-8B86-D011-B42D-00C04FC964FF\r\n\r\n";
 
 // Hands out the given answers one per call and counts the calls.
 struct MachineIds {
@@ -37,14 +34,12 @@ QCoro::Task<OptString> unreadableId()
     co_return std::nullopt;
 }
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content, bool executable = false)
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         throw std::runtime_error("cannot write " + path.toStdString());
-    if (executable)
-        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     return path;
 }
 
@@ -53,66 +48,25 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 class TestDeviceIdentity : public QObject {
     Q_OBJECT
 private slots:
-    void parseMachineGuid_data()
+    // The registry key as the registry API gives it; here an INI file with the same value names.
+    void machineGuidOfTheRegistryKey_data()
     {
-        QTest::addColumn<QString>("output");
+        QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<OptString>("guid");
-        QTest::newRow("reg output, upper case") << QString::fromLatin1(regOutput) << OptString(guid);
-        QTest::newRow("tabs, lower case")
-            << QStringLiteral("MachineGuid\tREG_SZ\t%1\n").arg(guid) << OptString(guid);
-        QTest::newRow("first of two") << QStringLiteral("MachineGuid REG_SZ %1\nMachineGuid REG_SZ %2")
-                                                .arg(guid, QString(36, QLatin1Char('a')))
-                                         << OptString(guid);
-        QTest::newRow("error text")
-            << QStringLiteral("ERROR: The system was unable to find the specified registry key or value.\r\n")
-            << OptString();
-        QTest::newRow("other value type") << QStringLiteral("MachineGuid    REG_DWORD    0x1") << OptString();
-        QTest::newRow("too short") << QStringLiteral("MachineGuid REG_SZ 6f9619ff-8b86-d011-b42d-00c04fc964f")
-                                   << OptString();
-        QTest::newRow("empty") << QString() << OptString();
+        QTest::newRow("upper case") << QByteArray("MachineGuid=6F9619FF-8B86-D011-B42D-00C04FC964FF\n") << OptString(guid);
+        QTest::newRow("lower case") << "MachineGuid=" + guid.toLatin1() + "\n" << OptString(guid);
+        QTest::newRow("missing") << QByteArray("Other=1\n") << OptString();
+        QTest::newRow("too short") << QByteArray("MachineGuid=6f9619ff-8b86-d011-b42d-00c04fc964f\n") << OptString();
+        QTest::newRow("trailing text") << "MachineGuid=" + guid.toLatin1() + "x\n" << OptString();
+        QTest::newRow("a number") << QByteArray("MachineGuid=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\n") << OptString();
     }
-
-    void parseMachineGuid()
+    void machineGuidOfTheRegistryKey()
     {
-        QFETCH(QString, output);
-        QFETCH(OptString, guid);
-        QCOMPARE(DeviceIdentity::parseMachineGuid(output), guid);
-    }
-
-    // A stand-in for the Windows registry tool, run as a real process.
-    void windowsMachineGuid_data()
-    {
-        QTest::addColumn<QByteArray>("script");
-        QTest::addColumn<OptString>("guid");
-        // Answers only to exactly the expected arguments, like the real tool.
-        const QByteArray checkArguments =
-            "#!/bin/sh\n"
-            "[ $# -eq 5 ] && [ \"$1\" = query ] && [ \"$2\" = 'HKLM\\SOFTWARE\\Microsoft\\Cryptography' ] "
-            "&& [ \"$3\" = /v ] && [ \"$4\" = MachineGuid ] && [ \"$5\" = /reg:64 ] "
-            "|| { echo 'ERROR: Invalid syntax.' >&2; exit 1; }\n";
-        QTest::newRow("answers") << checkArguments + "printf '" + QByteArray(regOutput).replace("\\", "\\\\") + "'\n"
-                                 << OptString(guid);
-        QTest::newRow("exit code 1 despite output")
-            << checkArguments + "printf '    MachineGuid    REG_SZ    " + guid.toLatin1() + "\\r\\n'; exit 1\n"
-            << OptString();
-        QTest::newRow("no value") << checkArguments + "echo 'ERROR: unable to find the value.'\n" << OptString();
-        QTest::newRow("killed by a signal") << checkArguments + "kill -9 $$\n" << OptString();
-        QTest::newRow("never finishes") << checkArguments + "exec sleep 30\n" << OptString();
-    }
-
-    void windowsMachineGuid()
-    {
-        QFETCH(QByteArray, script);
+        QFETCH(QByteArray, ini);
         QFETCH(OptString, guid);
         QTemporaryDir dir;
-        const QString reg = writeFile(dir, QStringLiteral("reg"), script, true);
-        QCOMPARE(await(DeviceIdentity::windowsMachineGuid(reg, 2s)), guid);
-    }
-
-    void missingRegistryTool()
-    {
-        QTemporaryDir dir;
-        QCOMPARE(await(DeviceIdentity::windowsMachineGuid(dir.filePath(QStringLiteral("reg")))), OptString());
+        const QSettings key(writeFile(dir, QStringLiteral("key.ini"), "[General]\n" + ini), QSettings::IniFormat);
+        QCOMPARE(DeviceIdentity::machineGuidOf(key), guid);
     }
 
     void machineIdFile()

@@ -243,6 +243,24 @@ private slots:
                                                   xtreamPlaylist("Second", "http://two.example", "u", "p")}));
     }
 
+    // A flood of envelopes gives the first five playlists; the rest is never opened.
+    void fetchTakesAtMostFivePlaylists()
+    {
+        const auto state = fixture->makeState();
+        QVERIFY(await(state->inbox()->open()));
+        const QString hash = deviceHash(*state);
+        QList<PlaylistConfig> expected;
+        for (int i = 0; i < 8; ++i) {
+            const QString name = QStringLiteral("List %1").arg(i);
+            const QString url = QStringLiteral("http://tv.example/%1.m3u").arg(i);
+            fixture->service.deliverItem(hash, envelopeJson(sealEnvelope(
+                publicKey(*state), QJsonDocument(inboxM3uPayload(name, url)).toJson())));
+            if (i < 5)
+                expected.append(m3uPlaylist(name, url));
+        }
+        QCOMPARE(await(state->inbox()->fetch()), expected);
+    }
+
     void unreachableServiceGivesNothing()
     {
         InboxSetup setup;

@@ -2,6 +2,10 @@
 #include "test_support.h"
 #include "net/http_client.h"
 
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -18,6 +22,59 @@ std::optional<HttpError::Kind> failureOf(QCoro::Task<HttpResponse> &&task)
     }
     return std::nullopt;
 }
+// https in front of the fake provider: it decrypts and passes the bytes both ways, so the same
+// routes answer over TLS. Its certificate is made with openssl and trusted by this process only.
+class TlsFront : public QObject {
+public:
+    bool start(quint16 backendPort)
+    {
+        const QString cert = _dir.filePath("cert.pem");
+        const QString key = _dir.filePath("key.pem");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                                  "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            return false;
+        QFile certFile(cert);
+        QFile keyFile(key);
+        if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+            return false;
+        const QSslCertificate certificate(&certFile, QSsl::Pem);
+        QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+        trusted.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusted);
+
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(certificate);
+        config.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+        _server.setSslConfiguration(config);
+        connect(&_server, &QTcpServer::pendingConnectionAvailable, this, [this, backendPort] {
+            while (QTcpSocket *front = _server.nextPendingConnection())
+                relay(front, backendPort);
+        });
+        return _server.listen(QHostAddress::LocalHost);
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path));
+    }
+
+private:
+    static void relay(QTcpSocket *front, quint16 backendPort)
+    {
+        auto *back = new QTcpSocket(front);
+        QObject::connect(front, &QIODevice::readyRead, back, [front, back] { back->write(front->readAll()); });
+        QObject::connect(back, &QIODevice::readyRead, front, [front, back] { front->write(back->readAll()); });
+        QObject::connect(back, &QTcpSocket::disconnected, front, &QTcpSocket::disconnectFromHost);
+        QObject::connect(front, &QTcpSocket::disconnected, front, &QObject::deleteLater);
+        back->connectToHost(QHostAddress::LocalHost, backendPort);
+        back->write(front->readAll());
+    }
+
+    QTemporaryDir _dir;
+    QSslServer _server;
+};
 } // namespace
 
 class TestHttpClient : public QObject {
@@ -35,7 +92,7 @@ private slots:
     void answersOfEveryStatus_data()
     {
         QTest::addColumn<int>("status");
-        for (int status : {200, 201, 204, 400, 401, 403, 404, 418, 429, 500, 503, 521})
+        for (int status : {200, 201, 204, 400, 401, 403, 404, 407, 418, 429, 500, 503, 521})
             QTest::addRow("%d", status) << status;
     }
     void answersOfEveryStatus()
@@ -73,6 +130,68 @@ private slots:
         const HttpResponse answer = await(client.get(provider->url("/old"), RequestKind::playlist));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.body, "#EXTM3U\n");
+    }
+
+    // Redirects are followed between http and https both ways, ten hops at most, and never to
+    // another scheme.
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<QString>("finalScheme"); // the scheme of the last hop's target
+        QTest::addColumn<bool>("arrives");
+        QTest::newRow("http to https") << "http" << 1 << "https" << true;
+        QTest::newRow("https to http") << "https" << 1 << "http" << true;
+        QTest::newRow("ten hops, back and forth") << "https" << 10 << "http" << true;
+        QTest::newRow("eleven hops") << "http" << 11 << "http" << false;
+        QTest::newRow("to ftp") << "http" << 1 << "ftp" << false;
+        QTest::newRow("to a file") << "https" << 1 << "file" << false;
+    }
+    void redirects()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, hops);
+        QFETCH(QString, finalScheme);
+        QFETCH(bool, arrives);
+        TlsFront tls;
+        QVERIFY(tls.start(provider->port()));
+        // /hop/N/scheme: the hop N steps before the end; each one alternates between http and https.
+        const auto hopUrl = [&](int left, const QString &scheme) {
+            const QString path = left == 0 ? QStringLiteral("/end") : QStringLiteral("/hop/%1").arg(left);
+            if (scheme == "https")
+                return tls.url(path);
+            if (scheme == "http")
+                return provider->url(path);
+            return QUrl(scheme + "://127.0.0.1/end");
+        };
+        provider->route("/hop/*", [&](const FakeRequest &r) {
+            const int left = r.path.section('/', 2).toInt() - 1;
+            const QString next = left == 0 ? finalScheme : (left % 2 ? "http" : "https");
+            return FakeResponse::withStatus(302).withHeader("Location", hopUrl(left, next).toEncoded());
+        });
+        provider->serve("/end", FakeResponse::text("arrived"));
+        HttpClient client(testLimits());
+        const QUrl first = start == "https" ? tls.url(QStringLiteral("/hop/%1").arg(hops)) : provider->url(QStringLiteral("/hop/%1").arg(hops));
+        if (arrives) {
+            QCOMPARE(await(client.get(first, RequestKind::playerApi)).body, "arrived");
+            QCOMPARE(provider->requestCount("/end"), 1);
+        } else {
+            QCOMPARE(failureOf(client.get(first, RequestKind::playlist)), HttpError::Kind::unreachable);
+            QCOMPARE(provider->requestCount("/end"), 0);
+        }
+    }
+
+    // The time limit covers every hop together.
+    void redirectsShareTheTimeLimit()
+    {
+        provider->route("/slow/*", [this](const FakeRequest &r) {
+            FakeResponse hop = FakeResponse::withStatus(302).withHeader(
+                "Location", provider->url(QStringLiteral("/slow/%1").arg(r.path.section('/', 2).toInt() + 1)).toEncoded());
+            hop.delay = 150ms;
+            return hop;
+        });
+        HttpClient client(testLimits(600ms));
+        QCOMPARE(failureOf(client.get(provider->url("/slow/1"), RequestKind::guideLink)), HttpError::Kind::timedOut);
     }
 
     void decodesGzipTransferEncoding()

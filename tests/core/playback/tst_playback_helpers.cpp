@@ -36,6 +36,39 @@ private slots:
         QVERIFY(sawLeadingZero);
     }
 
+    void onlyNetworkStreams_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("played");
+        QTest::newRow("http") << "http://provider.example:8080/live/u/p/1.ts" << true;
+        QTest::newRow("https, upper case") << "HTTPS://provider.example/movie/1.mkv" << true;
+        QTest::newRow("rtmp") << "rtmp://provider.example/live/stream" << true;
+        QTest::newRow("rtmps") << "rtmps://provider.example/live/stream" << true;
+        QTest::newRow("rtsp") << "rtsp://10.0.0.2:554/ch1" << true;
+        QTest::newRow("rtp") << "rtp://239.0.0.1:5004" << true;
+        QTest::newRow("udp multicast") << "udp://@239.0.0.1:1234" << true;
+        QTest::newRow("srt") << "srt://provider.example:9000" << true;
+        QTest::newRow("mms") << "mms://provider.example/stream" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("windows share") << "file://host/share/a.ts" << false;
+        QTest::newRow("edl") << "edl://%20%/etc/passwd,0,10" << false;
+        QTest::newRow("lavf") << "lavf://concat:/etc/passwd" << false;
+        QTest::newRow("av") << "av://lavfi:testsrc" << false;
+        QTest::newRow("ffmpeg") << "ffmpeg://file:/etc/passwd" << false;
+        QTest::newRow("data") << "data:video/mp2t;base64,AAAA" << false;
+        QTest::newRow("bare path") << "/home/user/video.ts" << false;
+        QTest::newRow("windows path") << "C:\\video.ts" << false;
+        QTest::newRow("http without slashes") << "http:video.ts" << false;
+        QTest::newRow("no host") << "http:///etc/passwd" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void onlyNetworkStreams()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, played);
+        QCOMPARE(isNetworkStream(url), played);
+    }
+
     void resumeKeys()
     {
         QCOMPARE(movieResumeKey("42"), "movie:" + ::stableHash("42"));

@@ -281,6 +281,26 @@ private slots:
         QVERIFY(await(XtreamSource(xtreamConfig(details->server, DemoServer::refusedAccount()), http).login()));
     }
 
+    void refusedPlainLinkIsDiagnosed()
+    {
+        // No account inside, so no way round: the user reads why, and the note names the Ray ID.
+        const QString link = demo->refusedPlainLink().toString();
+        QVERIFY(!parseXtreamLink(link));
+        const HttpResponse answer = get(demo->refusedPlainLink(), RequestKind::playlist);
+        QCOMPARE(answer.status, 403);
+        const Refusal refusal = classifyRefusal(answer);
+        QCOMPARE(refusal.source, RefusalSource::cloudflareChallenge);
+        QVERIFY(refusal.rayId.value_or(QString()).startsWith(QString::fromLatin1(DemoServer::refusedPlainRayId())));
+        PlaylistConfig config;
+        config.name = QStringLiteral("Refused");
+        config.m3uUrl = link;
+        const PlaylistException failure = await(refused(answer, config, http));
+        QVERIFY(failure.message().contains(QStringLiteral("Cloudflare")));
+        QCOMPARE(failure.sameAccountWorksViaXtream, std::nullopt);
+        QVERIFY(failure.details->contains(QString::fromLatin1(DemoServer::refusedPlainRayId())));
+        QVERIFY(demo->instructions().contains(link));
+    }
+
     void guideCoversYesterdayToTomorrow()
     {
         const HttpResponse answer = get(demo->guideLink(), RequestKind::guideLink);

@@ -1,7 +1,7 @@
 // The M3U scanner: accepted syntax, diagnoses, gzip, and a differential check against the
 // plain regular-expression reading on generated and fuzzed playlists.
 
-#include "m3u_reference.h"
+#include "bench/m3u_reference.h"
 #include "net/gzip.h"
 #include "sources/m3u_parser.h"
 
@@ -184,6 +184,7 @@ private slots:
     void gunzipLimits();
     void matchesReferenceOnGeneratedPlaylists();
     void matchesReferenceOnTokenSoup();
+    void bigPlaylistsReadInPartsMatchReference();
     void attributesMatchPatternForEveryCharacter();
     void hostileInputStaysLinear();
 };
@@ -380,6 +381,12 @@ void TestM3uParser::gunzipLimits()
     QCOMPARE(exact.data, QByteArray(4096, 'a'));
     QCOMPARE(gunzip(gzipCompress(QByteArray(4097, 'a')), 4096).error, GunzipResult::Error::tooLarge);
     QVERIFY(kMaxGunzipBytes >= qsizetype(1) << 30);
+
+    // A ceiling of nothing leaves room for nothing, yet an empty stream still fits.
+    const GunzipResult none = gunzip(gzipCompress("a"), 0);
+    QCOMPARE(none.error, GunzipResult::Error::tooLarge);
+    QVERIFY(none.data.isEmpty());
+    QVERIFY(gunzip(gzipCompress(QByteArray()), 0).ok());
 }
 
 void TestM3uParser::matchesReferenceOnGeneratedPlaylists()
@@ -391,6 +398,32 @@ void TestM3uParser::matchesReferenceOnGeneratedPlaylists()
             bytes = mutated(rng, bytes);
         if (!agreesWithReference(bytes))
             QFAIL("the scanner and the regular expressions disagree");
+    }
+}
+
+// Large bodies are read by more than one thread: the result must not show where they split.
+void TestM3uParser::bigPlaylistsReadInPartsMatchReference()
+{
+    QRandomGenerator rng(1812);
+    const QByteArray entry = "#EXTINF:-1 tvg-name=\"A\" group-title=\"G\",A\nhttp://h/a.ts\n";
+    QByteArray headerLate = entry.repeated(6 << 20 >> 6);
+    headerLate += "#EXTM3U url-tvg=\"http://g/late.xml\"\n" + entry.repeated(1000);
+    QList<QByteArray> bodies{headerLate};
+    for (int body = 0; body < 3; ++body) {
+        QByteArray bytes;
+        while (bytes.size() < (5 << 20)) {
+            const QByteArray piece = randomPlaylist(rng);
+            bytes += rng.bounded(2) ? mutated(rng, piece) : piece;
+            bytes += '\n';
+        }
+        bodies << bytes;
+    }
+    for (const QByteArray &bytes : std::as_const(bodies)) {
+        const QStringList expected = describe(m3u_reference::parseM3uBytes(bytes)).split(QLatin1Char('\n'));
+        const QStringList actual = describe(parseM3uBytes(bytes)).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
+            QCOMPARE(actual[i], expected[i]);
+        QCOMPARE(actual.size(), expected.size());
     }
 }
 

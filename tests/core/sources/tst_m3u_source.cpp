@@ -152,6 +152,19 @@ private slots:
         QCOMPARE(::contentKind(url), kind);
     }
 
+    // A header that names many guides gets its first five distinct ones downloaded, no more.
+    void atMostFiveHeaderGuides()
+    {
+        QStringList links;
+        for (int i = 0; i < 8; ++i)
+            links << QStringLiteral("http://guide.example/%1.xml").arg(i);
+        const QByteArray header = "#EXTM3U url-tvg=\"" + links.join(',').toUtf8() + ',' + links[0].toUtf8() + "\"\n";
+        provider->serve("/list.m3u", FakeResponse::m3u(header + "#EXTINF:-1,One\nhttp://tv.example/1.ts\n"));
+        auto m3u = linkSource();
+        QCOMPARE(await(m3u->categories(ContentType::live)).size(), 1);
+        QCOMPARE(m3u->headerGuideUrls(), links.mid(0, 5));
+    }
+
     void catalogues()
     {
         provider->serve("/list.m3u", FakeResponse::m3u(playlist()));
@@ -275,6 +288,14 @@ private slots:
             << "HTTP 403";
         QTest::newRow("empty body") << FakeResponse::m3u("") << empty << "HTTP 200 · body: empty, 0 B";
         QTest::newRow("header only") << FakeResponse::m3u("#EXTM3U\n") << empty << "HTTP 200 · body: M3U";
+        // A link to one HLS stream, added as a playlist: its master and its media playlist.
+        const QString oneStream = "This link is one stream, not a playlist. Use the M3U playlist link your provider gave you.";
+        QTest::newRow("HLS master") << FakeResponse::m3u("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=1280x720\n"
+                                                         "720p/index.m3u8\n")
+                                    << oneStream << "HTTP 200";
+        QTest::newRow("HLS media, live edge") << FakeResponse::m3u("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n"
+                                                                   "#EXT-X-MEDIA-SEQUENCE:120\n")
+                                              << oneStream << "HTTP 200";
         QTest::newRow("web page") << FakeResponse::text("<!DOCTYPE html><html><body>Login</body></html>", "text/html")
                                   << "The server sent a web page instead of a playlist. The link may be wrong or "
                                      "expired, or M3U may be disabled for your line."

@@ -67,6 +67,7 @@ private slots:
     void playlistNames_data();
     void playlistNames();
     void deletesCopies();
+    void startRemovesUnfinishedImports();
 };
 
 void TestPlaylistFiles::importsAnUnchangedCopy_data()
@@ -188,6 +189,29 @@ void TestPlaylistFiles::deletesCopies()
     QVERIFY(!QFile::exists(path));
     await(deleteImportedPlaylist(path)); // already gone: no failure
     await(deleteImportedPlaylist(QString()));
+}
+
+void TestPlaylistFiles::startRemovesUnfinishedImports()
+{
+    // What an import killed half-way leaves beside a finished copy and the user's own files.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("playlists"));
+    const QString finished = await(importPlaylistFile(writeFile(dir, QStringLiteral("a.m3u"), kPlaylist), folder))->path;
+    const auto put = [&folder](const QString &name, const QByteArray &bytes) {
+        QFile file(folder + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    };
+    put(QStringLiteral("playlist_1700000000000.m3u"), {});                 // claimed, never written
+    put(QStringLiteral("playlist_1700000000001.m3u.aB3xYz"), kPlaylist.left(20)); // the write in flight
+    put(QStringLiteral("notes.m3u"), {});                                   // not ours
+    put(QStringLiteral("playlist_old.m3u"), {});                            // not ours either
+
+    QCOMPARE(removeUnfinishedImports(folder), 2);
+    QStringList expected{QFileInfo(finished).fileName(), QStringLiteral("notes.m3u"), QStringLiteral("playlist_old.m3u")};
+    expected.sort();
+    QCOMPARE(filesIn(folder), expected);
+    QCOMPARE(readFile(finished), kPlaylist);
+    QCOMPARE(removeUnfinishedImports(dir.filePath(QStringLiteral("missing"))), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistFiles)

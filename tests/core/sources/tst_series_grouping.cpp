@@ -44,6 +44,27 @@ void TestSeriesGrouping::episodeNames_data()
     QTest::newRow("long s is no s") << QString::fromUtf8("Show Name ſeason 1 Episode 2") << none;
     QTest::newRow("title stops at a line separator") << QString::fromUtf8("Show\u2028Name S01E02") << none;
     QTest::newRow("Arabic-Indic digits are no digits") << QString::fromUtf8("Show Name S٠١E٠٢") << none;
+
+    // Hostile lengths: the answer must be the right one, not whatever the engine gave up with.
+    const QString dashes(80000, QLatin1Char('-'));
+    QTest::newRow("80,000 dashes before the episode") << "Show" + dashes + "S01E02" << "Show S1 E2";
+    QTest::newRow("80,000 dashes and no episode") << "Show" + dashes << none;
+    QTest::newRow("80,000 dashes and no title") << dashes + "S01E02" << none;
+    QTest::newRow("spaces around the season words")
+        << "Show" + QString(20000, QLatin1Char(' ')) + "Season 1" + QString(20000, QLatin1Char(' ')) + ", Episode 2"
+        << "Show S1 E2";
+    QString words;
+    for (int i = 0; i < 12800; ++i)
+        words += QStringLiteral("Word ");
+    QTest::newRow("64,000-character title") << words + "S01E02" << words.trimmed() + " S1 E2";
+    QTest::newRow("64,000 characters, no episode") << words + "S01" << none;
+    // Dots become one space each run; the dash runs stay, but not the last one before "1x05".
+    QString runs, cleaned;
+    for (int i = 0; i < 60; ++i) {
+        runs += QStringLiteral("ab") + QString(1000, QLatin1Char(i % 2 ? '-' : '.'));
+        cleaned += QStringLiteral("ab") + (i % 2 ? (i < 59 ? QString(1000, QLatin1Char('-')) : QString()) : QStringLiteral(" "));
+    }
+    QTest::newRow("long separator runs inside the title") << runs + "1x05" << cleaned + " S1 E5";
 }
 
 void TestSeriesGrouping::episodeNames()
@@ -64,6 +85,9 @@ void TestSeriesGrouping::seriesKeys()
     }
     QCOMPARE(seriesKey(QString::fromUtf8(" Émission\u3000Spéciale ")), QString::fromUtf8("m3u-series:émission spéciale"));
     QVERIFY(seriesKey(QStringLiteral("Show Name 2")) != seriesKey(QStringLiteral("Show Name")));
+    // Capital sigma ending a word lower-cases to final sigma, as typed in lower case.
+    QCOMPARE(seriesKey(QStringLiteral("ALPHA ΚΥΠΡΟΣ")), seriesKey(QStringLiteral("Alpha Κυπρος")));
+    QCOMPARE(seriesKey(QStringLiteral("ΟΔΟΣ ΣΤΑ")), QStringLiteral("m3u-series:οδος στα"));
 }
 
 QTEST_GUILESS_MAIN(TestSeriesGrouping)

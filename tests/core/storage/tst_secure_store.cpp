@@ -136,14 +136,15 @@ private slots:
     void replacingLeavesNoStaleEntries();
     void interruptedWriteKeepsPreviousValue_data();
     void interruptedWriteKeepsPreviousValue();
-    void damagedValueReadsAsAbsent_data();
-    void damagedValueReadsAsAbsent();
+    void damagedValueIsAFailure_data();
+    void damagedValueIsAFailure();
     void unreadablePieceIsAFailure();
     void readAllReportsUnreadableKeys();
 
     void keychainRoundTrip();
     void largeValueOverRealKeyring();
     void answerSurvivesEarlyDeferredDeletes();
+    void storeGoneBeforeTheAnswer();
 
     void boundedWhenKeyringFails_data();
     void boundedWhenKeyringFails();
@@ -239,7 +240,7 @@ void TestSecureStore::interruptedWriteKeepsPreviousValue()
     QCOMPARE(await(reopened(state)->read(key)), std::optional<QString>(next + QLatin1Char('!')));
 }
 
-void TestSecureStore::damagedValueReadsAsAbsent_data()
+void TestSecureStore::damagedValueIsAFailure_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::newRow("missing piece") << QStringLiteral("missing");
@@ -248,9 +249,11 @@ void TestSecureStore::damagedValueReadsAsAbsent_data()
     QTest::newRow("extra text in piece") << QStringLiteral("longer");
     QTest::newRow("wrong checksum") << QStringLiteral("checksum");
     QTest::newRow("malformed manifest") << QStringLiteral("malformed");
+    QTest::newRow("size beyond its pieces") << QStringLiteral("oversized");
+    QTest::newRow("a billion pieces") << QStringLiteral("billion");
 }
 
-void TestSecureStore::damagedValueReadsAsAbsent()
+void TestSecureStore::damagedValueIsAFailure()
 {
     QFETCH(QString, damage);
     auto state = limitedState();
@@ -268,10 +271,17 @@ void TestSecureStore::damagedValueReadsAsAbsent()
         piece.append(QLatin1Char('v'));
     else if (damage == QLatin1String("checksum"))
         manifest[manifest.size() - 1] = manifest.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0');
+    else if (damage == QLatin1String("oversized"))
+        manifest.replace(QStringLiteral(" 3 %1 ").arg(3 * limit), QStringLiteral(" 3 %1 ").arg(3 * limit + 1));
+    else if (damage == QLatin1String("billion"))
+        manifest.replace(QStringLiteral(" 3 %1 ").arg(3 * limit), QStringLiteral(" 999999999 %1 ").arg(999999999 * limit));
     else
         manifest.replace(QStringLiteral(" 3 "), QStringLiteral(" x "));
+    const auto stored = state->entries;
 
-    QCOMPARE(await(reopened(state)->read(key)), std::nullopt);
+    // Never a shortened value, nor none that a write would then replace.
+    QVERIFY_THROWS_EXCEPTION(SecureStoreError, await(reopened(state)->read(key)));
+    QCOMPARE(state->entries, stored);
 }
 
 void TestSecureStore::unreadablePieceIsAFailure()
@@ -354,7 +364,7 @@ void TestSecureStore::largeValueOverRealKeyring()
 }
 
 namespace {
-QCoro::Task<void> writeThenMark(KeychainSecureStore &store, QString value, bool &ended)
+QCoro::Task<void> writeThenMark(SecureStore &store, QString value, bool &ended)
 {
     co_await store.write(key, std::move(value));
     ended = true;
@@ -379,6 +389,26 @@ void TestSecureStore::answerSurvivesEarlyDeferredDeletes()
         QVERIFY2(ended, "the request never ended, not even at its time limit");
     }
     await(store.remove(key));
+}
+
+// A write still on its way when its store goes (the program closing right after a save): its
+// answer resumes nothing that went with the store.
+void TestSecureStore::storeGoneBeforeTheAnswer()
+{
+    if (const QString problem = keyringProblem(); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
+    const QString service = testKeychainService();
+    bool ended = false;
+    auto store = std::make_unique<ChunkedSecureStore>(std::make_unique<KeychainSecureStore>(service, 3s));
+    const auto write = writeThenMark(*store, QString(3 * limit, QLatin1Char('w')), ended);
+    store.reset();
+    // QtKeychain serves one request at a time: once a later one has answered, the write has too.
+    KeychainSecureStore later(service);
+    await(later.read(key));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(!ended);
+    await(later.remove(key));
 }
 
 // ---- Bounded waits, with QtKeychain talking to a private session bus in a child process ----

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +75,18 @@ QList<PlaylistConfig> manyPlaylists(int count)
     return list;
 }
 
+// Where a playlist's list is kept in the settings file.
+QString listKey(const AppStorage &storage, const QString &playlist, const char *kind)
+{
+    return QStringLiteral("lists/") + storage.itemKeys()->scope(playlist) + QLatin1Char('/') + QLatin1String(kind);
+}
+
+QStringList storedForm(const AppStorage &storage, QStringList itemKeys)
+{
+    ItemKeys::storeAll(storage.itemKeys(), itemKeys);
+    return itemKeys;
+}
+
 PlaylistConfig newPlaylist()
 {
     return m3u(QStringLiteral("New"), QStringLiteral("http://new.test/l.m3u"));
@@ -111,6 +124,8 @@ private slots:
     void playlistsRoundTripInFixedKeyOrder();
     void storedPlaylistsThatCannotBeParsed_data();
     void storedPlaylistsThatCannotBeParsed();
+    void damagedPlaylistsAreKeptBeforeReplaced();
+    void damagedManifestIsNeverWrittenOver();
     void activePlaylistClampsIndex_data();
     void activePlaylistClampsIndex();
     void addPlaylistReplacesOrRenames_data();
@@ -134,6 +149,13 @@ private slots:
     void resumeKeepsTheNewest200InSavingOrder();
     void resumeIgnoresMalformedEntries_data();
     void resumeIgnoresMalformedEntries();
+
+    void noAccountReachesThePlainSettings();
+    void oldListsAndResumeKeysMoveAtStart();
+    void oldListsFollowNamesTheyStoodFor();
+    void unreadableSecretLeavesOldEntriesInPlace();
+    void listsOfNamesDifferingInCaseOrSlashesStayApart();
+    void removingPlaylistForgetsItsLists();
 
     void openMovesOldPlainSecrets();
     void secureValueWinsOverPlainCopy();
@@ -287,6 +309,44 @@ void TestStorage::storedPlaylistsThatCannotBeParsed()
     AppStorage &storage = open();
     QCOMPARE(namesOf(storage.playlists()), names);
     QVERIFY(storage.unreadableSecrets().isEmpty()); // read fine, only not understood
+    QCOMPARE(storage.playlistsUnreadable(), names.isEmpty());
+    QCOMPARE(rawSecret(QStringLiteral("playlists")), OptString(stored)); // opening changes nothing
+}
+
+void TestStorage::damagedPlaylistsAreKeptBeforeReplaced()
+{
+    const QString damaged = QStringLiteral("[{\"name\":\"Sport\",\"server\":\"http://s.test\",\"username\":\"u\",\"passw");
+    await(keyring()->write(QStringLiteral("playlists"), damaged));
+    AppStorage &storage = open();
+    QVERIFY(storage.playlistsUnreadable());
+    await(storage.addPlaylist(newPlaylist()));
+    QCOMPARE(rawSecret(QStringLiteral("playlists_backup")), OptString(damaged));
+    QCOMPARE(namesOf(open().playlists()), QStringList{QStringLiteral("New")});
+    QVERIFY(!_storage->playlistsUnreadable());
+
+    // A second damaged list never replaces the first copy, nor is it replaced itself.
+    const QString another = QStringLiteral("{\"not\": \"a list\"}");
+    await(keyring()->write(QStringLiteral("playlists"), another));
+    AppStorage &again = open();
+    QVERIFY_THROWS_EXCEPTION(SecureStoreError, await(again.addPlaylist(newPlaylist())));
+    QCOMPARE(rawSecret(QStringLiteral("playlists")), OptString(another));
+    QCOMPARE(rawSecret(QStringLiteral("playlists_backup")), OptString(damaged));
+}
+
+void TestStorage::damagedManifestIsNeverWrittenOver()
+{
+    // A list too big for one entry, its manifest then damaged in the keyring.
+    AppStorage &storage = open(std::make_unique<ChunkedSecureStore>(std::make_unique<KeychainSecureStore>(_service), 256));
+    await(storage.savePlaylists(manyPlaylists(4)));
+    const OptString manifest = rawSecret(QStringLiteral("playlists"));
+    QVERIFY(manifest && manifest->startsWith(QStringLiteral("kavrin-chunked/1 ")));
+    await(KeychainSecureStore(_service).write(QStringLiteral("playlists"), QString(*manifest).replace(QStringLiteral(" a "), QStringLiteral(" c "))));
+
+    AppStorage &reopened = open(std::make_unique<ChunkedSecureStore>(std::make_unique<KeychainSecureStore>(_service), 256));
+    QVERIFY(reopened.playlistsUnreadable());
+    QVERIFY(reopened.playlists().isEmpty());
+    QVERIFY_THROWS_EXCEPTION(SecureStoreError, await(reopened.addPlaylist(newPlaylist())));
+    QCOMPARE(rawSecret(QStringLiteral("playlists")), OptString(QString(*manifest).replace(QStringLiteral(" a "), QStringLiteral(" c "))));
 }
 
 void TestStorage::activePlaylistClampsIndex_data()
@@ -432,7 +492,7 @@ void TestStorage::favoritesToggleWithinTheActivePlaylist()
     AppStorage &storage = open();
     // Without a playlist the scope is the empty name.
     QVERIFY(await(storage.toggleFavorite(item(QStringLiteral("0")))));
-    QCOMPARE(plainOnDisk(QStringLiteral("favorites:")).toStringList(), QStringList{QStringLiteral("live:0")});
+    QCOMPARE(plainOnDisk(listKey(storage, QString(), "favorites")).toStringList(), QStringList{QStringLiteral("live:0")});
 
     await(storage.savePlaylists({m3u(QStringLiteral("A"), QStringLiteral("http://a")), m3u(QStringLiteral("B"), QStringLiteral("http://b"))}));
     QVERIFY(storage.favorites().isEmpty());
@@ -451,7 +511,7 @@ void TestStorage::favoritesToggleWithinTheActivePlaylist()
     QCOMPARE(reopened.favorites(), QStringList{QStringLiteral("series:3")});
     await(reopened.setActiveIndex(0));
     QCOMPARE(reopened.favorites(), (QStringList{QStringLiteral("movie:2"), QStringLiteral("live:1")}));
-    QCOMPARE(plainOnDisk(QStringLiteral("favorites:A")).toStringList(), reopened.favorites());
+    QCOMPARE(plainOnDisk(listKey(reopened, QStringLiteral("A"), "favorites")).toStringList(), reopened.favorites());
 }
 
 void TestStorage::recentKeepsFiftyNewestFirst()
@@ -478,6 +538,8 @@ void TestStorage::listsSurviveReloadingTheFile_data()
     QTest::newRow("one") << QStringList{QStringLiteral("1")} << QStringList{QStringLiteral("live:1")};
     QTest::newRow("one link with commas")
         << QStringList{QStringLiteral("http://h.test/a,b;c=d, e")} << QStringList{QStringLiteral("live:http://h.test/a,b;c=d, e")};
+    QTest::newRow("awkward link")
+        << QStringList{QStringLiteral("rtmp://h.test/q\"u\\o/عربي")} << QStringList{QStringLiteral("live:rtmp://h.test/q\"u\\o/عربي")};
     QTest::newRow("empty id") << QStringList{QString()} << QStringList{QStringLiteral("live:")};
     QTest::newRow("awkward texts")
         << QStringList{QStringLiteral("@Invalid()"), QStringLiteral("a, b"), QStringLiteral("q\"u\\o"), QStringLiteral("عربي")}
@@ -494,9 +556,9 @@ void TestStorage::listsSurviveReloadingTheFile()
         await(storage.markWatched(item(id)));
     }
     AppStorage &reopened = open();
-    QCOMPARE(reopened.favorites(), favorites);
+    QCOMPARE(reopened.favorites(), storedForm(reopened, favorites));
     QCOMPARE(reopened.recent().size(), QSet<QString>(toggled.cbegin(), toggled.cend()).size());
-    QCOMPARE(reopened.recent().first(), QStringLiteral("live:") + toggled.last());
+    QCOMPARE(reopened.recent().first(), reopened.storedKey(item(toggled.last())));
 }
 
 void TestStorage::languageAndSubtitleSize()
@@ -622,10 +684,11 @@ void TestStorage::resumeKeepsTheNewest200InSavingOrder()
     await(resume.save(key(1), 200s, 600s)); // saved again: now the newest
     await(resume.save(key(201), 100s, 600s));
 
+    const ItemKeys keys = *_storage->itemKeys();
     QStringList expected;
     for (int i = 3; i <= 200; ++i)
-        expected.append(key(i));
-    expected << key(1) << key(201);
+        expected.append(keys.resume(key(i)));
+    expected << keys.resume(key(1)) << keys.resume(key(201));
     const auto stored = readOrderedJson(plainOnDisk(QStringLiteral("resume_positions")).toString().toUtf8());
     QVERIFY(stored);
     QStringList order;
@@ -665,6 +728,175 @@ void TestStorage::resumeIgnoresMalformedEntries()
     QCOMPARE(resume.positionFor(QStringLiteral("m")), std::optional(100s));
     const auto after = resume.positionFor(QStringLiteral("k"));
     QCOMPARE(after ? int(after->count()) : -1, position);
+}
+
+// ---- Keys without the account ----
+
+namespace {
+const QString accountLink = QStringLiteral("http://line.test:8080/movie/SECRETUSER/SECRETPASS/77.mkv");
+const QString accountChannel = QStringLiteral("http://line.test:8080/SECRETUSER/SECRETPASS/5");
+} // namespace
+
+void TestStorage::noAccountReachesThePlainSettings()
+{
+    AppStorage &storage = open();
+    await(storage.addPlaylist(m3u(QStringLiteral("Line"), QStringLiteral("http://line.test/get.php?u=1"))));
+    const MediaItem film = item(accountLink, ContentType::movie);
+    const MediaItem channel = item(accountChannel);
+    QVERIFY(await(storage.toggleFavorite(film)));
+    await(storage.markWatched(channel));
+    await(storage.resume().save(QStringLiteral("movie:") + accountLink, 100s, 600s));
+
+    QFile file(copyOfSettingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray plain = file.readAll();
+    QVERIFY2(!plain.contains("SECRET") && !plain.contains("line.test:8080"), plain.constData());
+    // The secret behind the keys is in the keyring, 32 random bytes.
+    const OptString secret = rawSecret(QStringLiteral("item_key"));
+    QVERIFY(secret && secret->size() == 64);
+
+    AppStorage &reopened = open();
+    QVERIFY(reopened.isFavorite(film));
+    QVERIFY(!reopened.isFavorite(channel));
+    QCOMPARE(reopened.recent(), QStringList{reopened.storedKey(channel)});
+    QVERIFY(reopened.storedKey(channel).startsWith(QStringLiteral("live:#")));
+    QCOMPARE(reopened.resume().positionFor(QStringLiteral("movie:") + accountLink), std::optional(100s));
+    // Keys without a link are kept as they are, as older versions read them.
+    QCOMPARE(reopened.storedKey(item(QStringLiteral("123"))), QStringLiteral("live:123"));
+}
+
+void TestStorage::oldListsAndResumeKeysMoveAtStart()
+{
+    await(keyring()->write(QStringLiteral("playlists"), playlistsText({m3u(QStringLiteral("Sport"), QStringLiteral("http://s.test"))})));
+    setPlain(QStringLiteral("favorites:Sport"), QStringList{QStringLiteral("live:") + accountChannel, QStringLiteral("movie:9")});
+    QStringList recent;
+    for (int i = 0; i < 60; ++i)
+        recent.append(QStringLiteral("live:%1").arg(i));
+    setPlain(QStringLiteral("recent:Sport"), recent);
+    setPlain(QStringLiteral("resume_positions"), QString::fromUtf8(R"({"movie:aa":{"p":40,"t":1},"movie:bb":{"p":50,"t":2}})"));
+
+    AppStorage &storage = open();
+    QVERIFY(storage.isFavorite(item(accountChannel)));
+    QVERIFY(storage.isFavorite(item(QStringLiteral("9"), ContentType::movie)));
+    QCOMPARE(storage.recent(), recent.mid(0, AppStorage::maxRecent));
+    QCOMPARE(storage.resume().positionFor(QStringLiteral("movie:aa")), std::optional(40s));
+    QCOMPARE(storage.resume().positionFor(QStringLiteral("movie:bb")), std::optional(50s));
+
+    QVERIFY(!plainOnDisk(QStringLiteral("favorites:Sport")).isValid());
+    QVERIFY(!plainOnDisk(QStringLiteral("recent:Sport")).isValid());
+    QFile file(copyOfSettingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray plain = file.readAll();
+    QVERIFY2(!plain.contains("SECRET") && !plain.contains("movie:aa"), plain.constData());
+
+    // Moved once: a second start finds the same.
+    AppStorage &reopened = open();
+    QCOMPARE(reopened.favorites(), storedForm(reopened, {QStringLiteral("live:") + accountChannel, QStringLiteral("movie:9")}));
+    QCOMPARE(reopened.resume().positionFor(QStringLiteral("movie:bb")), std::optional(50s));
+}
+
+void TestStorage::oldListsFollowNamesTheyStoodFor()
+{
+    // QSettings stored "A\B" as "A/B"; the registry kept "Kids" and "KIDS" in one value.
+    await(keyring()->write(QStringLiteral("playlists"),
+                           playlistsText({m3u(QStringLiteral("A\\B"), QStringLiteral("http://a.test")),
+                                          m3u(QStringLiteral("Kids"), QStringLiteral("http://k.test")),
+                                          m3u(QStringLiteral("KIDS"), QStringLiteral("http://k2.test"))})));
+    setPlain(QStringLiteral("favorites:A/B"), QStringList{QStringLiteral("live:1")});
+    setPlain(QStringLiteral("favorites:kids"), QStringList{QStringLiteral("live:2")});
+    setPlain(QStringLiteral("favorites:Gone"), QStringList{QStringLiteral("live:3")});
+
+    AppStorage &storage = open();
+    for (int index : {1, 2}) {
+        await(storage.setActiveIndex(index));
+        QCOMPARE(storage.favorites(), QStringList{QStringLiteral("live:2")});
+    }
+    await(storage.setActiveIndex(0));
+    QCOMPARE(storage.favorites(), QStringList{QStringLiteral("live:1")});
+    // A list of no saved playlist is kept for a playlist of that name.
+    QCOMPARE(plainOnDisk(listKey(storage, QStringLiteral("Gone"), "favorites")).toStringList(), QStringList{QStringLiteral("live:3")});
+}
+
+void TestStorage::unreadableSecretLeavesOldEntriesInPlace()
+{
+    auto state = std::make_shared<MemorySecureStore::State>();
+    state->entries.insert(QStringLiteral("playlists"), playlistsText({m3u(QStringLiteral("Sport"), QStringLiteral("http://s.test"))}));
+    state->entries.insert(QStringLiteral("item_key"), ItemKeys::newSecret());
+    state->failingReads.insert(QStringLiteral("item_key"), 3); // at open, read again at open and at the toggle
+    const QStringList favorites{QStringLiteral("live:") + accountChannel};
+    setPlain(QStringLiteral("favorites:Sport"), favorites);
+    const QString resume = QString::fromUtf8(R"({"movie:aa":{"p":40,"t":1}})");
+    setPlain(QStringLiteral("resume_positions"), resume);
+    const auto stored = state->entries;
+
+    AppStorage &storage = openOver(state);
+    QCOMPARE(storage.itemKeys(), std::nullopt);
+    QVERIFY(storage.favorites().isEmpty());
+    try {
+        await(storage.toggleFavorite(item(QStringLiteral("1"))));
+        QFAIL("a favorite was saved under keys that could not be read");
+    } catch (const SecureStoreError &error) {
+        QCOMPARE(error.reason(), SecureStoreError::Reason::unreadable);
+    }
+    QCOMPARE(state->entries, stored); // no new secret over the unread one
+    QCOMPARE(plainOnDisk(QStringLiteral("favorites:Sport")).toStringList(), favorites);
+    QCOMPARE(plainOnDisk(QStringLiteral("resume_positions")).toString(), resume);
+
+    AppStorage &later = openOver(state);
+    QVERIFY(later.isFavorite(item(accountChannel)));
+    QCOMPARE(later.resume().positionFor(QStringLiteral("movie:aa")), std::optional(40s));
+    QVERIFY(!plainOnDisk(QStringLiteral("favorites:Sport")).isValid());
+}
+
+void TestStorage::listsOfNamesDifferingInCaseOrSlashesStayApart()
+{
+    const QStringList names{QStringLiteral("Sport"), QStringLiteral("sport"), QStringLiteral("A/B"), QStringLiteral("A\\B"), QStringLiteral("A")};
+    AppStorage &storage = open();
+    QList<PlaylistConfig> list;
+    for (const QString &name : names)
+        list.append(m3u(name, QStringLiteral("http://x.test/") + QString::number(list.size())));
+    await(storage.savePlaylists(list));
+    for (int i = 0; i < names.size(); ++i) {
+        await(storage.setActiveIndex(i));
+        await(storage.toggleFavorite(item(QString::number(i))));
+        await(storage.markWatched(item(QString::number(i))));
+    }
+
+    AppStorage &reopened = open();
+    for (int i = 0; i < names.size(); ++i) {
+        await(reopened.setActiveIndex(i));
+        QCOMPARE(reopened.favorites(), QStringList{QStringLiteral("live:%1").arg(i)});
+        QCOMPARE(reopened.recent(), QStringList{QStringLiteral("live:%1").arg(i)});
+    }
+    // One group per playlist, named in lower-case hex: no case, no slash for the registry to fold.
+    QSettings onDisk(copyOfSettingsFile(), QSettings::IniFormat);
+    onDisk.beginGroup(QStringLiteral("lists"));
+    const QStringList groups = onDisk.childGroups();
+    QCOMPARE(groups.size(), names.size());
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    for (const QString &group : groups)
+        QVERIFY2(hex.match(group).hasMatch(), qPrintable(group));
+}
+
+void TestStorage::removingPlaylistForgetsItsLists()
+{
+    AppStorage &storage = open();
+    await(storage.savePlaylists({m3u(QStringLiteral("A"), QStringLiteral("http://a.test")), m3u(QStringLiteral("B"), QStringLiteral("http://b.test"))}));
+    for (int i : {0, 1}) {
+        await(storage.setActiveIndex(i));
+        await(storage.toggleFavorite(item(accountChannel)));
+        await(storage.markWatched(item(accountChannel)));
+        await(storage.resume().save(QStringLiteral("movie:%1").arg(i), 100s, 600s));
+    }
+    await(storage.removePlaylist(0));
+
+    AppStorage &reopened = open();
+    QCOMPARE(reopened.resume().positionFor(QStringLiteral("movie:0")), std::nullopt);
+    QCOMPARE(reopened.resume().positionFor(QStringLiteral("movie:1")), std::optional(100s));
+    QVERIFY(!plainOnDisk(listKey(reopened, QStringLiteral("A"), "favorites")).isValid());
+    QVERIFY(!plainOnDisk(listKey(reopened, QStringLiteral("A"), "recent")).isValid());
+    QVERIFY(reopened.isFavorite(item(accountChannel))); // B, now the active one
+    QCOMPARE(reopened.recent().size(), 1);
 }
 
 // ---- Moving old plain secrets ----

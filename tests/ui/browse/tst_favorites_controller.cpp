@@ -46,7 +46,7 @@ private slots:
         // Favorited in another order than the catalogues': the lists follow the catalogues.
         fixture.setPin("1234");
         fixture.favorite(item(ContentType::series, "2"));
-        fixture.favorite(item(ContentType::live, "3")); // in a locked category: listed all the same
+        fixture.favorite(item(ContentType::live, "3")); // in a locked category: hidden until the PIN is typed
         fixture.favorite(item(ContentType::movie, "1"));
         fixture.favorite(item(ContentType::live, "1"));
         FavoritesController controller;
@@ -54,8 +54,26 @@ private slots:
         QTRY_VERIFY(controller.loaded());
         // All six requests were under way before the first answer came.
         QCOMPARE(fixture.source().log.indexOf(QRegularExpression("done:.*")), 6);
-        QCOMPARE(rowNames(*controller.channels()), QStringList({"BBC", "Night"}));
+        QCOMPARE(rowNames(*controller.channels()), QStringList({"BBC"}));
         QCOMPARE(rowNames(*controller.posters()), QStringList({"Heat", "Dark"}));
+        QCOMPARE(controller.lockedCount(), 1);
+
+        controller.unlock();
+        QCOMPARE(rowNames(*controller.channels()), QStringList({"BBC", "Night"}));
+        QCOMPARE(controller.lockedCount(), 0);
+    }
+
+    // Without a PIN nothing is locked; once one is chosen, the locked favorites leave the list.
+    void lockFollowsThePin()
+    {
+        fixture.favorite(item(ContentType::live, "3"));
+        FavoritesController controller;
+        controller.load();
+        QTRY_VERIFY(controller.loaded());
+        QCOMPARE(rowNames(*controller.channels()), QStringList({"Night"}));
+        fixture.setPin("1234");
+        QTRY_COMPARE(controller.lockedCount(), 1);
+        QCOMPARE(rowNames(*controller.channels()), QStringList());
     }
 
     void heartsChangedAnywhereShowAtOnce()

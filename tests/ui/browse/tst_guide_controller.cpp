@@ -2,6 +2,8 @@
 #include "browse/guide_controller.h"
 #include "l10n/l10n.h"
 
+#include <QSignalSpy>
+
 namespace {
 // Thursday 14 March 2024, noon, local time.
 const QDateTime now(QDate(2024, 3, 14), QTime(12, 0));
@@ -120,13 +122,12 @@ private slots:
         QCOMPARE(role(2, ProgrammeListModel::StartRole), "11:00");
         QCOMPARE(role(2, ProgrammeListModel::StopRole), "13:00");
         QCOMPARE(controller->programmes()->at(0).replayUrl, OptString("http://127.0.0.1:9/replay"));
-        // Only what can be watched takes the focus: the gone programme and the future ones are passed over.
-        QCOMPARE(controller->nextWatchable(0, 1), 2);
-        QCOMPARE(controller->nextWatchable(2, -1), 0);
-        QCOMPARE(controller->nextWatchable(3, 1), -1);
-        QCOMPARE(controller->nextWatchable(0, -1), -1);
 
+        // Choosing a day leaves the chips alone (the row keeps its focus and scroll position).
+        QSignalSpy daysChanged(controller.get(), &GuideController::daysChanged);
         controller->selectDay(0);
+        QCOMPARE(daysChanged.count(), 0);
+        QCOMPARE(controller->shownDay(), 0);
         QCOMPARE(titles(*controller), QStringList({"Yesterday"}));
         QCOMPARE(controller->liveRow(), -1);
         controller->selectDay(2);

@@ -15,6 +15,17 @@ public:
         opened.append(url);
         reportPlaying(true);
     }
+    void stop() override
+    {
+        forgetMedia();
+        ++stops;
+    }
+    void setVolume(int percent) override { volume = percent; }
+    void setMuted(bool muted) override { this->muted = muted; }
+    void setPreferredLanguages(const QString &audio, const QString &subtitle) override
+    {
+        languages = {audio, subtitle};
+    }
     void setPaused(bool paused) override { reportPlaying(!paused); }
     void seek(milliseconds position) override
     {
@@ -35,6 +46,11 @@ public:
         reportDuration(duration);
         reportPosition(position);
     }
+    void finish()
+    {
+        reportPlaying(false);
+        emit endReached();
+    }
     void setTracks(const QList<player::Track> &tracks) { reportTracks(tracks); }
     void setBuffering(bool buffering) { reportBuffering(buffering); }
     void setSubtitle(const QString &text) { reportSubtitleText(text); }
@@ -44,4 +60,8 @@ public:
     OptString audioId;
     OptString subtitleId;
     bool disposed = false;
+    int stops = 0;
+    int volume = -1;
+    bool muted = false;
+    std::pair<QString, QString> languages;
 };

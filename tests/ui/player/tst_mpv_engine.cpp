@@ -1,7 +1,9 @@
 #include "player/mpv_engine.h"
 #include "player_media.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
@@ -134,6 +136,44 @@ private slots:
             engine.open(server.url(name).toString());
             QTRY_COMPARE_WITH_TIMEOUT(engine.videoWidth(), 160, 15000);
             QVERIFY2(errors.isEmpty(), qPrintable(errors.isEmpty() ? QString() : errors[0][0].toString()));
+        }
+    }
+
+    // A playlist from the network names its segments; only network ones are opened, so that a
+    // provider cannot make the player read this computer's files.
+    void hlsSegmentsStayOnTheNetwork_data()
+    {
+        QTest::addColumn<QString>("segment"); // "%1": the segment's file path
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("over http") << "segment.ts" << true;
+        QTest::newRow("local file") << "file://%1" << false;
+        QTest::newRow("data link") << "data:video/mp2t;base64,%2" << false;
+    }
+    void hlsSegmentsStayOnTheNetwork()
+    {
+        QFETCH(QString, segment);
+        QFETCH(bool, plays);
+        QTemporaryDir dir;
+        const QString segmentPath = dir.filePath(QStringLiteral("segment.ts"));
+        QVERIFY(QFile::copy(PlayerMedia::path(PlayerMedia::channelHls).replace(".m3u8", "0.ts"), segmentPath));
+        QFile segmentFile(segmentPath);
+        QVERIFY(segmentFile.open(QIODevice::ReadOnly));
+        QFile playlist(dir.filePath(QStringLiteral("channel.m3u8")));
+        QVERIFY(playlist.open(QIODevice::WriteOnly));
+        playlist.write("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\n"
+                       + segment.arg(segmentPath, QString::fromLatin1(segmentFile.readAll().toBase64())).toUtf8()
+                       + "\n#EXT-X-ENDLIST\n");
+        playlist.close();
+
+        MediaServer server(dir.path());
+        MpvEngine engine(headless);
+        QSignalSpy errors(&engine, &PlayerEngine::errorReported);
+        engine.open(server.url(QStringLiteral("channel.m3u8")).toString());
+        if (plays) {
+            QTRY_COMPARE_WITH_TIMEOUT(engine.videoWidth(), 160, 15000);
+        } else {
+            QVERIFY(errors.wait(15000));
+            QCOMPARE(engine.videoWidth(), 0);
         }
     }
 

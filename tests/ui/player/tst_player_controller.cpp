@@ -3,6 +3,7 @@
 #include "scripted_engine.h"
 #include "playback/playback.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -10,7 +11,7 @@ using namespace std::chrono_literals;
 using Kind = player::Track::Kind;
 
 namespace {
-const PlayerController::Timings quick{.start = 300ms, .hide = 150ms, .resumeNotice = 200ms, .save = 100ms};
+const PlayerController::Timings quick{.start = 300ms, .hide = 150ms, .resumeNotice = 200ms, .save = 100ms, .zapSettle = 0ms};
 
 MediaItem channel(int n, const QString &url = {})
 {
@@ -58,7 +59,11 @@ class TestPlayerController : public QObject {
     }
 
 private slots:
-    void init() { app = std::make_unique<PlayerState>(); }
+    void init()
+    {
+        QSettings().remove(QStringLiteral("player")); // a fresh install: full volume, no remembered tracks
+        app = std::make_unique<PlayerState>();
+    }
     void cleanup()
     {
         player.reset();
@@ -94,6 +99,22 @@ private slots:
         QCOMPARE(player->currentIndex(), 1);
         player->swipe(400);
         QCOMPARE(player->currentIndex(), 0);
+    }
+
+    // A playlist entry that names a local file or another protocol never reaches the engine; the
+    // next channel plays as usual.
+    void refusesLinksThatAreNotNetworkStreams()
+    {
+        show(PlayerPlaylist::live({channel(1, "file:///etc/passwd"), channel(2, "edl://%20%/etc/passwd,0,1"),
+                                   channel(3)}, 0));
+        QVERIFY(player->failed());
+        QVERIFY(engine->opened.isEmpty());
+        QVERIFY(player->handleKey(Qt::Key_Up));
+        QVERIFY(player->failed());
+        QVERIFY(engine->opened.isEmpty());
+        QVERIFY(player->handleKey(Qt::Key_Up));
+        QVERIFY(!player->failed());
+        QCOMPARE(engine->opened, QStringList{"http://h/live/u/p/3.ts"});
     }
 
     void singleEntryDoesNotZap()
@@ -447,6 +468,243 @@ private slots:
         const QVariantMap sheet = player->trackSheet("Track {n}");
         QVERIFY(sheet["audio"].toList().isEmpty());
         QVERIFY(sheet["subtitles"].toList().isEmpty());
+    }
+
+    // ---- zapping a provider accepts
+
+    void heldZapKeyOpensOnlyTheChannelItSettlesOn()
+    {
+        PlayerController::Timings timings = quick;
+        timings.zapSettle = 200ms;
+        show(PlayerPlaylist::live({channel(1), channel(2), channel(3), channel(4)}, 0), timings);
+        engine->start();
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(player->handleKey(Qt::Key_Up)); // auto-repeat
+        QCOMPARE(player->title(), QStringLiteral("Channel 3")); // shown at once
+        QCOMPARE(player->channelNumber(), 3);
+        QVERIFY(!player->started());
+        QCOMPARE(engine->stops, 1); // the channel left is closed once, at the first step
+        QCOMPARE(engine->opened.size(), 1);
+        QTRY_COMPARE(engine->opened.size(), 2);
+        QCOMPARE(engine->opened.last(), QStringLiteral("http://h/live/u/p/3.ts"));
+        QTest::qWait(300);
+        QCOMPARE(engine->opened.size(), 2);
+    }
+
+    void digitsTypeAChannelNumber()
+    {
+        PlayerController::Timings timings = quick;
+        timings.numberEntry = 200ms;
+        QList<MediaItem> channels;
+        for (int n = 1; n <= 12; ++n)
+            channels.append(channel(n));
+        show(PlayerPlaylist::live(channels, 0), timings);
+
+        QVERIFY(player->handleKey(Qt::Key_1));
+        QVERIFY(player->handleKey(Qt::Key_2));
+        QCOMPARE(player->typedNumber(), QStringLiteral("12"));
+        QCOMPARE(player->currentIndex(), 0);
+        QVERIFY(player->handleKey(Qt::Key_Return)); // OK takes it at once
+        QCOMPARE(player->currentIndex(), 11);
+        QCOMPARE(engine->opened.last(), QStringLiteral("http://h/live/u/p/12.ts"));
+        QVERIFY(player->typedNumber().isEmpty());
+
+        QVERIFY(player->handleKey(Qt::Key_4)); // taken after the pause
+        QTRY_COMPARE(player->currentIndex(), 3);
+
+        const int opened = int(engine->opened.size());
+        QVERIFY(player->handleKey(Qt::Key_9));
+        QVERIFY(player->handleKey(Qt::Key_9));
+        QTRY_VERIFY(player->typedNumber().isEmpty()); // no channel 99: nothing happens
+        QCOMPARE(player->currentIndex(), 3);
+        QCOMPARE(engine->opened.size(), opened);
+    }
+
+    void digitsDoNothingInFilms()
+    {
+        show(PlayerPlaylist::single(film(), "Heat", *film().url));
+        QVERIFY(!player->handleKey(Qt::Key_5));
+        QVERIFY(player->typedNumber().isEmpty());
+    }
+
+    // ---- live streams that recover
+
+    void lostLiveStreamReconnects()
+    {
+        PlayerController::Timings timings = quick;
+        timings.reconnectPauses = {50ms, 100ms};
+        show(PlayerPlaylist::live({channel(1, "http://h/1.m3u8")}, 0), timings);
+        engine->start();
+        engine->finish(); // the provider stopped sending
+        QVERIFY(player->reconnecting());
+        QVERIFY(!player->loading()); // "Reconnecting…", not the plain spinner
+        QTRY_COMPARE(engine->opened.size(), 2);
+        QCOMPARE(engine->opened.last(), QStringLiteral("http://h/1.m3u8"));
+        engine->start();
+        QVERIFY(!player->reconnecting());
+        QVERIFY(player->started());
+        QCOMPARE(app->storage().recent(), QStringList{"live:1"});
+
+        // Lost again, and every try fails: the error with Retry.
+        engine->finish();
+        QTRY_COMPARE(engine->opened.size(), 3);
+        engine->fail();
+        QTRY_COMPARE(engine->opened.size(), 4);
+        QVERIFY(player->reconnecting());
+        engine->finish(); // a try that ends before its first frame failed too
+        QTRY_VERIFY(player->failed());
+        QVERIFY(!player->reconnecting());
+        QCOMPARE(engine->opened.size(), 4);
+    }
+
+    void reconnectTriesTimeOut()
+    {
+        PlayerController::Timings timings = quick;
+        timings.reconnectPauses = {20ms};
+        timings.reconnectStart = 100ms;
+        show(PlayerPlaylist::live({channel(1)}, 0), timings);
+        engine->start();
+        engine->finish();
+        QTRY_COMPARE(engine->opened.size(), 2);
+        QTRY_VERIFY(player->failed()); // the one try never showed a frame
+    }
+
+    void zappingEndsAReconnect()
+    {
+        PlayerController::Timings timings = quick;
+        timings.reconnectPauses = {300ms};
+        show(PlayerPlaylist::live({channel(1), channel(2)}, 0), timings);
+        engine->start();
+        engine->finish();
+        QVERIFY(player->handleKey(Qt::Key_Up));
+        QVERIFY(!player->reconnecting());
+        QTest::qWait(400);
+        QCOMPARE(engine->opened, (QStringList{"http://h/live/u/p/1.ts", "http://h/live/u/p/2.ts"}));
+    }
+
+    // ---- the end of films and episodes
+
+    void episodeEndCountsDownToTheNext()
+    {
+        PlayerController::Timings timings = quick;
+        timings.nextEpisode = 300ms;
+        show(PlayerPlaylist::episodes(twoEpisodes(), 0, series), timings);
+        engine->start();
+        engine->play(2500s, 2520s);
+        engine->finish();
+        QCOMPARE(player->nextEpisodeIn(), 1);
+        QVERIFY(player->controlsVisible());
+        QTRY_COMPARE(player->currentIndex(), 1);
+        QCOMPARE(engine->opened.last(), QStringLiteral("http://h/series/u/p/e2.mkv"));
+        QCOMPARE(player->nextEpisodeIn(), 0);
+
+        // The last episode has no next one: its end state.
+        engine->start();
+        engine->finish();
+        QCOMPARE(player->nextEpisodeIn(), 0);
+        QVERIFY(player->ended());
+    }
+
+    void nextEpisodeNowOrCancelled()
+    {
+        show(PlayerPlaylist::episodes(twoEpisodes(), 0, series)); // the ten seconds of the real countdown
+        engine->start();
+        engine->finish();
+        QCOMPARE(player->nextEpisodeIn(), 10);
+        player->cancelNextEpisode(); // Back
+        QCOMPARE(player->nextEpisodeIn(), 0);
+        QVERIFY(player->ended());
+        QCOMPARE(engine->opened.size(), 1);
+
+        player->watchAgain();
+        QVERIFY(!player->ended());
+        QCOMPARE(engine->seeks.last(), 0ms);
+        QVERIFY(player->playing());
+        engine->finish();
+        QVERIFY(player->handleKey(Qt::Key_Return)); // OK plays the next one now
+        QCOMPARE(player->currentIndex(), 1);
+        QCOMPARE(engine->opened.size(), 2);
+    }
+
+    void filmEndShowsWatchAgain()
+    {
+        show(PlayerPlaylist::single(film(), "Heat", *film().url));
+        engine->start();
+        engine->finish();
+        QVERIFY(player->ended());
+        QCOMPARE(player->nextEpisodeIn(), 0);
+        QVERIFY(!player->loading());
+        player->watchAgain();
+        QVERIFY(!player->ended());
+        QCOMPARE(engine->seeks.last(), 0ms);
+    }
+
+    // ---- volume
+
+    void volumeKeysAreKeptForTheNextPlayer()
+    {
+        show(PlayerPlaylist::single(film(), "Heat", *film().url));
+        QCOMPARE(engine->volume, 100); // a fresh install starts at full volume
+        QVERIFY(!engine->muted);
+        QVERIFY(player->handleKey(Qt::Key_Minus));
+        QVERIFY(player->handleKey(Qt::Key_VolumeDown));
+        QCOMPARE(engine->volume, 90);
+        QVERIFY(player->volume()->noticeVisible());
+        QVERIFY(player->handleKey(Qt::Key_M));
+        QVERIFY(engine->muted);
+        QVERIFY(player->handleKey(Qt::Key_Plus)); // turning it up is meant to be heard
+        QVERIFY(!engine->muted);
+        QCOMPARE(engine->volume, 95);
+        for (int i = 0; i < 5; ++i)
+            player->handleKey(Qt::Key_VolumeUp);
+        QCOMPARE(engine->volume, 100); // never over 100 %
+        QVERIFY(player->handleKey(Qt::Key_VolumeMute));
+
+        show(PlayerPlaylist::live({channel(1)}, 0)); // a later player, as after a restart
+        QCOMPARE(engine->volume, 100);
+        QVERIFY(engine->muted);
+        QCOMPARE(player->volume()->level(), 100);
+    }
+
+    // ---- remembered tracks
+
+    void chosenLanguagesArePreferredInLaterFilms()
+    {
+        show(PlayerPlaylist::single(film(), "Heat", *film().url));
+        QCOMPARE(engine->languages, (std::pair<QString, QString>{}));
+        engine->start();
+        engine->setTracks({{.id = "1", .kind = Kind::audio, .language = "eng", .selected = true},
+                           {.id = "2", .kind = Kind::audio, .language = "ara"},
+                           {.id = "1", .kind = Kind::subtitle, .language = "fre"}});
+        player->chooseAudioTrack("2");
+        player->chooseSubtitleTrack("1");
+
+        show(PlayerPlaylist::episodes(twoEpisodes(), 0, series));
+        QCOMPARE(engine->languages, (std::pair<QString, QString>{"ara", "fre"}));
+        engine->start();
+        engine->setTracks({{.id = "1", .kind = Kind::audio, .language = "ara", .selected = true},
+                           {.id = "2", .kind = Kind::audio, .language = "und"},
+                           {.id = "1", .kind = Kind::subtitle, .language = "fre"}});
+        player->chooseAudioTrack("2"); // a track of no language changes nothing
+        player->chooseSubtitleTrack("no");
+
+        show(PlayerPlaylist::single(film(), "Heat", *film().url));
+        QCOMPARE(engine->languages, (std::pair<QString, QString>{"ara", "no"}));
+        show(PlayerPlaylist::live({channel(1)}, 0)); // live channels keep the provider's choice
+        QCOMPARE(engine->languages, (std::pair<QString, QString>{}));
+    }
+
+    // ---- one connection to the provider at a time
+
+    void guideClosesTheLiveStream()
+    {
+        show(PlayerPlaylist::live({channel(1)}, 0));
+        engine->start();
+        player->setProperty("guideAvailable", true);
+        QVERIFY(player->handleKey(Qt::Key_Guide));
+        QCOMPARE(engine->stops, 1); // a replay chosen there is the only stream
+        QTest::qWait(400);
+        QVERIFY(!player->failed()); // no start timeout while away
     }
 
     // ---- closing

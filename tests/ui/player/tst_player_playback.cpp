@@ -3,7 +3,9 @@
 #include "player_media.h"
 #include "player_state.h"
 #include "playback/playback.h"
+#include "fake_provider.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <clocale>
@@ -75,6 +77,87 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player->failed(), 15000);
         for (const QString &asked : server->requests())
             QCOMPARE(asked, QStringLiteral("gone.mkv")); // no other link is tried for a film
+    }
+
+    // A live channel of the fake provider, held open while it plays.
+    static QByteArray channelStream()
+    {
+        QFile file(PlayerMedia::path(PlayerMedia::channelTs));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static MediaItem providerChannel(const FakeProvider &provider, const QString &id, const QString &path)
+    {
+        return {.id = id, .name = id, .type = ContentType::live, .url = provider.url(path).toString()};
+    }
+
+    void liveStreamCutByTheProviderComesBack()
+    {
+        FakeProvider provider;
+        QVERIFY(provider.listen());
+        const QByteArray stream = channelStream();
+        QVERIFY(!stream.isEmpty());
+        // About twice as fast as it plays (30 s of picture); the first connection is cut after
+        // about four seconds of it.
+        provider.serveLive("/live/cut.ts", stream, stream.size() / 15, stream.size() / 8);
+        auto player = show(PlayerPlaylist::live({providerChannel(provider, "cut", "/live/cut.ts")}, 0),
+                           {.reconnectPauses = {500ms, 1000ms, 2000ms}});
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(player->reconnecting(), qPrintable(QStringLiteral("asked %1 times, at %2 ms, started %3, playing %4").arg(provider.requestCount("/live/cut.ts")).arg(player->position()).arg(player->started()).arg(player->playing())), 20000);
+        QVERIFY(!player->failed());
+        QTRY_VERIFY_WITH_TIMEOUT(player->started() && !player->reconnecting(), 20000);
+        QCOMPARE(provider.requestCount("/live/cut.ts"), 2);
+        QVERIFY(!player->failed());
+        QTRY_VERIFY(player->position() > 0);
+    }
+
+    void replayFromTheGuideClosesTheLiveConnectionFirst()
+    {
+        FakeProvider provider;
+        QVERIFY(provider.listen());
+        const QByteArray stream = channelStream();
+        provider.serveLive("/live/news.ts", stream, stream.size() / 30);
+        provider.serveLive("/timeshift/news.ts", stream, stream.size() / 30);
+        auto live = show(PlayerPlaylist::live({providerChannel(provider, "news", "/live/news.ts")}, 0));
+        live->setProperty("guideAvailable", true);
+        QTRY_VERIFY_WITH_TIMEOUT(live->started(), 15000);
+        QCOMPARE(provider.openConnections(), 1);
+
+        // The guide opens over the live channel, and a replay from it.
+        live->openGuide();
+        QTRY_COMPARE(provider.openConnections(), 0);
+        provider.resetMostOpenConnections();
+        const MediaItem channel = providerChannel(provider, "news", "/live/news.ts");
+        auto replay = show(PlayerPlaylist::replay(channel, {.title = "Morning"}, provider.url("/timeshift/news.ts").toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(replay->started(), 15000);
+        QCOMPARE(provider.mostOpenConnections(), 1);
+
+        // Back from the replay and the guide: live again, on one connection.
+        replay.reset();
+        QTRY_COMPARE(provider.openConnections(), 0);
+        live->returnFromGuide();
+        QTRY_VERIFY_WITH_TIMEOUT(live->started(), 15000);
+        QCOMPARE(provider.mostOpenConnections(), 1);
+        QCOMPARE(provider.requestCount("/live/news.ts"), 2);
+    }
+
+    void episodeEndPlaysTheNextAfterTheCountdown()
+    {
+        const MediaItem series{.id = "s", .name = "Colours", .type = ContentType::series};
+        const QString url = server->url(PlayerMedia::film).toString();
+        const QList<Episode> episodes{{.id = "e1", .season = 1, .number = 1, .url = url},
+                                      {.id = "e2", .season = 1, .number = 2, .url = url}};
+        auto player = show(PlayerPlaylist::episodes(episodes, 0, series), {.nextEpisode = 1500ms});
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QTRY_VERIFY(player->duration() > 0);
+        player->seekTo(player->duration() - 1000); // the last second
+        QTRY_VERIFY_WITH_TIMEOUT(player->nextEpisodeIn() > 0, 15000);
+        QCOMPARE(player->currentIndex(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player->currentIndex(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QVERIFY(player->position() < 60'000); // from the start, not from where the first one ended
+        // Watched to the end: nothing to resume.
+        QTRY_VERIFY(!app->storage().resume().positionFor(episodeResumeKey("s", "e1")).has_value());
     }
 
     void filmResumesWhereItWasLeft()

@@ -6,7 +6,11 @@
 #include "playback/playback.h"
 #include "shell/ui_language.h"
 #include "l10n/l10n.h"
+#include "shell/screen_mode.h"
+#include "fake_provider.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QQmlComponent>
@@ -14,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -39,6 +44,10 @@ class TestPlayerScreen : public QObject {
     bool open(const PlayerPlaylist &playlist, PlayerController::Timings timings = {.hide = 600ms},
               const QVariantMap &hooks = {})
     {
+        if (screen && !player->shown()) { // an earlier player of the same test, closed
+            delete screen;
+            screen = nullptr;
+        }
         QQmlComponent component(view->engine(), QUrl("qrc:/Kavrin/qml/screens/PlayerScreen.qml"));
         if (!component.isReady()) {
             qWarning() << component.errors();
@@ -122,10 +131,47 @@ class TestPlayerScreen : public QObject {
         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, to, pause);
     }
 
-    void press(Qt::Key key)
+    void press(Qt::Key key, const QString &text = QString())
     {
-        QTest::sendKeyEvent(QTest::Press, view.get(), key, QString(), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, view.get(), key, QString(), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Press, view.get(), key, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, view.get(), key, text, Qt::NoModifier);
+    }
+
+    QString focusName() const
+    {
+        QQuickItem *item = view->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+
+    // Presses `key` until the item named `name` has the focus; the names passed on the way.
+    QStringList moveTo(Qt::Key key, const QString &name, int limit = 12)
+    {
+        QStringList passed{focusName()};
+        for (int i = 0; i < limit && focusName() != name; ++i) {
+            press(key);
+            passed.append(focusName());
+        }
+        return passed;
+    }
+
+    // A live channel of the fake provider, held open while it plays; `cutAfter` bytes cut the
+    // first connection.
+    static MediaItem liveChannel(FakeProvider &provider, const QString &id, qsizetype cutAfter = 0)
+    {
+        QFile file(PlayerMedia::path(PlayerMedia::channelTs));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray stream = file.readAll();
+        const QString path = QStringLiteral("/live/%1.ts").arg(id);
+        provider.serveLive(path, stream, stream.size() / 15, cutAfter > 0 ? stream.size() / cutAfter : 0);
+        return {.id = id, .name = QStringLiteral("Canal %1").arg(id), .type = ContentType::live,
+                .url = provider.url(path).toString()};
+    }
+
+    QList<Episode> twoEpisodes() const
+    {
+        const QString url = server->url(PlayerMedia::film).toString();
+        return {{.id = "e1", .season = 1, .number = 1, .url = url}, {.id = "e2", .season = 1, .number = 2, .url = url}};
     }
 
 private slots:
@@ -137,6 +183,7 @@ private slots:
 
     void init()
     {
+        QSettings().remove(QStringLiteral("player"));
         app = std::make_unique<PlayerState>();
         server = std::make_unique<MediaServer>(PlayerMedia::dir());
         view = std::make_unique<QQuickView>();
@@ -252,9 +299,14 @@ private slots:
         QTRY_VERIFY(player->playing());
         QTRY_VERIFY(!shown("controls"));
 
-        // A double tap fills the screen with the picture.
+        // A double click toggles full screen (a double tap of a finger fills the screen instead).
+        QTRY_COMPARE(view->visibility(), QWindow::FullScreen); // the player asked for it
         QTest::mouseDClick(view.get(), Qt::LeftButton, {}, video);
-        QTRY_VERIFY(player->fill());
+        QTRY_COMPARE(view->visibility(), QWindow::Windowed);
+        QTest::qWait(qGuiApp->styleHints()->mouseDoubleClickInterval() + 100);
+        QTest::mouseDClick(view.get(), Qt::LeftButton, {}, video);
+        QTRY_COMPARE(view->visibility(), QWindow::FullScreen);
+        QVERIFY(!player->fill());
     }
 
     void filmWithTracksAndSubtitles()
@@ -409,6 +461,232 @@ private slots:
         QMetaObject::invokeMethod(stack, "popTop");
         QTRY_VERIFY(server->requests().size() > asked); // the live stream is opened again
         QTRY_VERIFY_WITH_TIMEOUT(player->playing() && player->started(), 15000);
+    }
+
+    // ---- full screen, keys, volume, recovery
+
+    void playerIsFullScreenUntilItCloses()
+    {
+        view->setGeometry(40, 30, 900, 500);
+        QTRY_COMPARE(view->visibility(), QWindow::Windowed);
+        QVERIFY(open(PlayerPlaylist::live({server->item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs)}, 0)));
+        QTRY_COMPARE(view->visibility(), QWindow::FullScreen);
+        QVERIFY(ScreenMode::instance()->fullScreen());
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(view->visibility(), QWindow::Windowed);
+        QTRY_COMPARE(view->geometry().size(), QSize(900, 500));
+
+        // Maximised before, maximised after.
+        view->showMaximized();
+        QTRY_COMPARE(view->visibility(), QWindow::Maximized);
+        QVERIFY(open(PlayerPlaylist::live({server->item(ContentType::live, "1", "Canal Un", PlayerMedia::channelTs)}, 0)));
+        QTRY_COMPARE(view->visibility(), QWindow::FullScreen);
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(view->visibility(), QWindow::Maximized);
+        view->showNormal();
+    }
+
+    void arrowsAndOkReachEveryControl()
+    {
+        const MediaItem film = server->item(ContentType::movie, "f1", "The Colour Film", PlayerMedia::film);
+        QVERIFY(open(PlayerPlaylist::single(film, film.name, *film.url), {.hide = 60s}));
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QTRY_VERIFY(shown("tracksButton"));
+
+        // Shown controls: OK steps into them, on play/pause; OK again pauses.
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("playButton"));
+        QVERIFY(player->playing());
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!player->playing());
+        press(Qt::Key_Return);
+        QTRY_VERIFY(player->playing());
+
+        // The centre row and the seek bar.
+        press(Qt::Key_Right);
+        QCOMPARE(focusName(), QStringLiteral("forwardButton"));
+        qint64 before = player->position();
+        press(Qt::Key_Return);
+        QTRY_VERIFY(player->position() >= before + 9000);
+        press(Qt::Key_Left);
+        press(Qt::Key_Left);
+        QCOMPARE(focusName(), QStringLiteral("replayButton"));
+        press(Qt::Key_Down);
+        QCOMPARE(focusName(), QStringLiteral("seekBar"));
+        before = player->position();
+        press(Qt::Key_Right);
+        QTRY_VERIFY(player->position() >= before + 9000);
+        snapshot("film_seek_focus");
+
+        // The top row, from one end to the other.
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        moveTo(Qt::Key_Left, "backButton");
+        QCOMPARE(focusName(), QStringLiteral("backButton"));
+        const QStringList row = moveTo(Qt::Key_Right, "volumeSlider");
+        for (const char *name : {"tracksButton", "favoriteButton", "fillButton", "muteButton", "volumeSlider"})
+            QVERIFY2(row.contains(QLatin1String(name)), qPrintable(row.join(' ')));
+        snapshot("film_top_focus");
+
+        // Each pressed with OK; the level is held with OK, set with the arrows and let go with OK.
+        press(Qt::Key_Return);
+        press(Qt::Key_Left);
+        QCOMPARE(player->volume()->level(), 95);
+        QCOMPARE(focusName(), QStringLiteral("volumeSlider"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Left); // on along the row
+        QCOMPARE(focusName(), QStringLiteral("muteButton"));
+        QCOMPARE(player->volume()->level(), 95);
+        press(Qt::Key_Return);
+        QVERIFY(player->volume()->muted());
+        moveTo(Qt::Key_Left, "fillButton");
+        press(Qt::Key_Return);
+        QVERIFY(player->fill());
+        moveTo(Qt::Key_Left, "favoriteButton");
+        press(Qt::Key_Return);
+        QTRY_VERIFY(player->isFavorite());
+        moveTo(Qt::Key_Left, "tracksButton");
+        press(Qt::Key_Return);
+        QTRY_VERIFY(shown("trackList"));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("trackList"));
+
+        // Back leaves the controls first, then closes the player.
+        moveTo(Qt::Key_Left, "backButton");
+        QVERIFY(player->controlsVisible());
+        press(Qt::Key_Escape);
+        QCOMPARE(focusName(), QStringLiteral("playerScreen"));
+        QVERIFY(player->shown());
+        press(Qt::Key_Down); // a film: Down steps in again
+        QCOMPARE(focusName(), QStringLiteral("playButton"));
+        moveTo(Qt::Key_Up, "backButton");
+        moveTo(Qt::Key_Left, "backButton");
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!player->shown());
+    }
+
+    void hiddenControlsKeepTheKeyTable()
+    {
+        FakeProvider provider;
+        QVERIFY(provider.listen());
+        QList<MediaItem> channels;
+        for (const char *id : {"1", "2", "3", "4"})
+            channels.append(liveChannel(provider, id));
+        QVERIFY(open(PlayerPlaylist::live(channels, 0), {.hide = 60s}));
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        const auto streamsOpened = [&] {
+            qsizetype opened = 0;
+            for (const char *id : {"1", "2", "3", "4"})
+                opened += provider.requestCount(QStringLiteral("/live/%1.ts").arg(id));
+            return opened;
+        };
+        QCOMPARE(streamsOpened(), 1);
+
+        // Ten zaps at once, with the controls shown: one stream opened, for the channel reached.
+        QElapsedTimer burst;
+        burst.start();
+        for (int i = 0; i < 10; ++i)
+            press(Qt::Key_Up);
+        QVERIFY(burst.elapsed() < 350); // all within the settling time
+        QCOMPARE(text("title"), QStringLiteral("Canal 3"));
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QCOMPARE(streamsOpened(), 2);
+        QCOMPARE(provider.requestCount("/live/3.ts"), 1);
+        QTRY_COMPARE(provider.openConnections(), 1);
+
+        // Digits: a number shown large, taken with OK.
+        press(Qt::Key_2);
+        QTRY_VERIFY(shown("typedNumber"));
+        QCOMPARE(text("typedNumber"), QStringLiteral("2"));
+        snapshot("live_typed_number");
+        press(Qt::Key_Return);
+        QCOMPARE(text("title"), QStringLiteral("Canal 2"));
+        QVERIFY(!shown("typedNumber"));
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QVERIFY(screen->hasActiveFocus());
+    }
+
+    void noticesOverTheVideo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ar") << "ar";
+    }
+
+    // The volume level, the help, "Reconnecting…" and the next-episode countdown, in English
+    // and in Arabic.
+    void noticesOverTheVideo()
+    {
+        QFETCH(QString, language);
+        if (language == QLatin1String("ar"))
+            await(app->state->setLanguage(AppLanguage::ar));
+        FakeProvider provider;
+        QVERIFY(provider.listen());
+        PlayerController::Timings timings{.hide = 60s, .reconnectPauses = {2500ms, 1000ms, 1000ms}};
+        QVERIFY(open(PlayerPlaylist::live({liveChannel(provider, "1", 8)}, 0), timings));
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+
+        press(Qt::Key_Minus);
+        QTRY_VERIFY(shown("volumeNotice"));
+        QCOMPARE(player->volume()->level(), 95);
+        snapshot("volume_" + language);
+        // The wheel over the video.
+        QWheelEvent wheel(QPointF(200, 400), view->mapToGlobal(QPointF(200, 400)), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &wheel);
+        QTRY_COMPARE(player->volume()->level(), 100);
+
+        press(Qt::Key_F1);
+        QTRY_VERIFY(shown("help"));
+        snapshot("help_" + language);
+        press(Qt::Key_Space); // any key closes it, and does nothing else
+        QVERIFY(!shown("help"));
+        QVERIFY(player->playing());
+        press(Qt::Key_Question, QStringLiteral("?"));
+        QVERIFY(shown("help"));
+        press(Qt::Key_Escape);
+        QVERIFY(!shown("help"));
+        QVERIFY(player->shown());
+
+        // The provider cuts the stream: "Reconnecting…" over the last picture, then it is back.
+        QTRY_VERIFY_WITH_TIMEOUT(shown("reconnecting"), 20000);
+        QVERIFY(!shown("loading"));
+        snapshot("reconnecting_" + language);
+        QTRY_VERIFY_WITH_TIMEOUT(player->started() && !shown("reconnecting"), 20000);
+        QCOMPARE(provider.requestCount("/live/1.ts"), 2);
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!player->shown());
+
+        // The end of an episode.
+        const MediaItem series{.id = "s", .name = "Colours", .type = ContentType::series};
+        QVERIFY(open(PlayerPlaylist::episodes(twoEpisodes(), 0, series), {.hide = 60s}));
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QTRY_VERIFY(player->duration() > 0);
+        player->seekTo(player->duration() - 500);
+        QTRY_VERIFY_WITH_TIMEOUT(shown("nextEpisode"), 15000);
+        QCOMPARE(focusName(), QStringLiteral("playNowButton"));
+        QTRY_VERIFY(player->nextEpisodeIn() <= 9); // counting
+        snapshot("next_episode_" + language);
+        press(Qt::Key_Return); // OK: now
+        QTRY_COMPARE(player->currentIndex(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QVERIFY(!shown("nextEpisode"));
+    }
+
+    void filmEndOffersWatchAgain()
+    {
+        const MediaItem film = server->item(ContentType::movie, "f9", "The Colour Film", PlayerMedia::film);
+        QVERIFY(open(PlayerPlaylist::single(film, film.name, *film.url), {.hide = 60s}));
+        QTRY_VERIFY_WITH_TIMEOUT(player->started(), 15000);
+        QTRY_VERIFY(player->duration() > 0);
+        player->seekTo(player->duration() - 500);
+        QTRY_VERIFY_WITH_TIMEOUT(shown("ended"), 15000);
+        QCOMPARE(focusName(), QStringLiteral("watchAgainButton"));
+        snapshot("film_ended");
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!shown("ended"));
+        QTRY_VERIFY(player->playing());
+        QTRY_VERIFY(player->position() < 10'000);
     }
 
     void backClosesAndReleasesTheEngine()

@@ -5,14 +5,17 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
 
-// A desktop screen saver on its own bus connection, as the desktop would offer it.
-class FakeScreenSaver : public QObject {
+// A desktop screen saver on its own bus connection, as the desktop would offer it. The tests
+// share one session bus: players of other test processes inhibit too, and are not counted.
+class FakeScreenSaver : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
@@ -22,10 +25,19 @@ public:
 public slots:
     quint32 Inhibit(const QString &application, const QString &reason)
     {
+        if (!fromThisTest())
+            return 0;
         calls.append(QStringLiteral("Inhibit %1 / %2").arg(application, reason));
         return ++nextCookie;
     }
-    void UnInhibit(quint32 cookie) { calls.append(QStringLiteral("UnInhibit %1").arg(cookie)); }
+    void UnInhibit(quint32 cookie)
+    {
+        if (fromThisTest())
+            calls.append(QStringLiteral("UnInhibit %1").arg(cookie));
+    }
+
+private:
+    bool fromThisTest() const { return message().service() == QDBusConnection::sessionBus().baseService(); }
 };
 } // namespace
 
@@ -123,6 +135,27 @@ private slots:
         player.tearDown();
         QTRY_COMPARE(desktop->calls.size(), 2);
         QCOMPARE(desktop->calls[1], QStringLiteral("UnInhibit 42"));
+    }
+
+    // A replay opened from the guide over a live channel: closing it leaves the live player's lock.
+    void nestedPlayerLeavesTheFirstOnesLock()
+    {
+        startDesktop();
+        PlayerState app;
+        PlayerController live;
+        PlayerController replay;
+        for (PlayerController *player : {&live, &replay}) {
+            player->setEngine(std::make_unique<ScriptedEngine>());
+            player->setPlaylist(PlayerPlaylist::live({{.id = "1", .name = "One", .url = "http://h/1.ts"}}, 0));
+            player->setUp();
+        }
+        QCOMPARE(WakeLock::wantedInProcess(), 2);
+        QTRY_COMPARE(desktop->calls.size(), 2);
+        replay.tearDown();
+        QCOMPARE(WakeLock::wantedInProcess(), 1);
+        live.tearDown();
+        QCOMPARE(WakeLock::wantedInProcess(), 0);
+        QTRY_COMPARE(desktop->calls.size(), 4);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "playlists/inbox_controller.h"
 #include "inbox_fixture.h"
 #include "l10n/l10n.h"
+#include "shell/website.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -51,6 +52,17 @@ class TestInboxController : public QObject {
         return inboxXtreamPayload(name, fixture->provider.baseUrl(), QStringLiteral("demo"), password);
     }
 
+    // Waits for the playlists of a fetch to be offered and gives their names and hosts (none
+    // when nothing came in time).
+    QList<QStringList> waitForOffer()
+    {
+        QTest::qWaitFor([this] { return !controller->offer().isEmpty(); }, patience);
+        QList<QStringList> offered;
+        for (const QVariant &entry : controller->offer())
+            offered.append({entry.toMap().value("name").toString(), entry.toMap().value("host").toString()});
+        return offered;
+    }
+
     QStringList savedNames() const
     {
         QStringList names;
@@ -92,7 +104,12 @@ private slots:
         QCOMPARE(controller->code(), registeredCode());
         QCOMPARE(controller->spacedCode(), controller->code().left(3) + ' ' + controller->code().mid(3));
         QCOMPARE(controller->deviceId(), await(state->deviceIdentity().displayDeviceId()).value());
-        QCOMPARE(controller->uploadAddress(), QUrl(QStringLiteral(KAVRIN_WEBSITE_URL)).host() + "/upload");
+        QCOMPARE(controller->uploadAddress(), links::hostAndPort(ProductAddresses::current().website) + "/upload");
+        // The website given at start is the one shown, with its port: without it the page is not found.
+        const ProductAddresses before = ProductAddresses::current();
+        ProductAddresses::use({QStringLiteral("http://127.0.0.1:8787"), before.inboxService});
+        QCOMPARE(controller->uploadAddress(), QStringLiteral("127.0.0.1:8787/upload"));
+        ProductAddresses::use(before);
         QTRY_VERIFY_WITH_TIMEOUT(fixture->service.fetches() >= 2, patience);
     }
 
@@ -144,6 +161,13 @@ private slots:
                 [&] { shownNames.append(controller->receivedName()); });
 
         QCOMPARE(send(account(" Living Room ")), FakeInboxService::Delivery::delivered);
+        // Shown with its server and kept waiting until the user says yes.
+        QCOMPARE(waitForOffer(), (QList<QStringList>{{"Living Room", "127.0.0.1"}}));
+        QTest::qWait(300);
+        QVERIFY(savedNames().isEmpty());
+        QVERIFY(!state->source());
+        QVERIFY(connected.isEmpty());
+        controller->acceptOffer();
         QVERIFY(connected.wait(patience));
         QVERIFY(shownNames.contains(QStringLiteral("Living Room")));
         QCOMPARE(savedNames(), QStringList{"Living Room"});
@@ -171,10 +195,39 @@ private slots:
         QCOMPARE(send(account("Bedroom", "wrong")), FakeInboxService::Delivery::delivered);
         QCOMPARE(send(account("Kitchen")), FakeInboxService::Delivery::delivered);
 
+        QCOMPARE(waitForOffer(), (QList<QStringList>{{"Bedroom", "127.0.0.1"}, {"Kitchen", "127.0.0.1"}}));
+        controller->acceptOffer();
         QVERIFY(connected.wait(patience));
         QCOMPARE(shownName, QStringLiteral("Kitchen"));
         QCOMPARE(savedNames(), (QStringList{"Bedroom", "Kitchen"}));
         QCOMPARE(state->playlist()->name, QStringLiteral("Kitchen"));
+    }
+
+    // A playlist the user did not send is turned down: nothing is stored and the inbox is polled
+    // again for the one that is wanted.
+    void aDeclinedPlaylistIsDropped()
+    {
+        show();
+        waitForCode();
+        QSignalSpy connected(controller.get(), &InboxController::playlistConnected);
+        QCOMPARE(send(inboxM3uPayload("Stranger", "http://stranger.example:8080/get.php")),
+                 FakeInboxService::Delivery::delivered);
+        QCOMPARE(waitForOffer(), (QList<QStringList>{{"Stranger", "stranger.example"}}));
+        const int fetches = fixture->service.fetches();
+        QTest::qWait(300);
+        QCOMPARE(fixture->service.fetches(), fetches); // no polls while the user decides
+
+        controller->declineOffer();
+        QVERIFY(controller->offer().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->service.fetches() > fetches, patience);
+        QVERIFY(savedNames().isEmpty());
+        QVERIFY(!state->source());
+
+        QCOMPARE(send(account("Mine")), FakeInboxService::Delivery::delivered);
+        QCOMPARE(waitForOffer(), (QList<QStringList>{{"Mine", "127.0.0.1"}}));
+        controller->acceptOffer();
+        QVERIFY(connected.wait(patience));
+        QCOMPARE(savedNames(), QStringList{"Mine"});
     }
 
     // A playlist that does not load: back to the code view with the failure text; closing the
@@ -186,6 +239,8 @@ private slots:
         QSignalSpy failed(controller.get(), &InboxController::loadFailed);
         QSignalSpy connected(controller.get(), &InboxController::playlistConnected);
         QCOMPARE(send(account("Bad", "wrong")), FakeInboxService::Delivery::delivered);
+        waitForOffer();
+        controller->acceptOffer();
 
         QVERIFY(failed.wait(patience));
         QCOMPARE(failed.first().first().toString(),

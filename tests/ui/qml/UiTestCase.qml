@@ -108,6 +108,27 @@ TestCase {
         tryVerify(function () { return snackText() === text }, 3000, "notice: " + snackText())
     }
 
+    // The texts in the window that hold "<" and would be read as markup. Run over screens filled
+    // with tagged names, it finds every element that shows data without the plain format,
+    // the controls' own labels included.
+    function markupTexts() {
+        const found = []
+        const visit = function (item) {
+            if (item.textFormat !== undefined && typeof item.text === "string" && item.text.indexOf("<") >= 0
+                    && item.textFormat !== Text.PlainText)
+                found.push((item.objectName || String(item)) + ": " + item.text)
+            for (let i = 0; i < item.children.length; ++i)
+                visit(item.children[i])
+        }
+        visit(app.Window.contentItem)
+        return found
+    }
+
+    function verifyPlainText() {
+        const found = markupTexts()
+        verify(found.length === 0, "shown as markup: " + found.join("; "))
+    }
+
     function screenshot(name) {
         wait(250) // let animations settle
         verify(Harness.saveScreenshot(testCase, name))

@@ -170,6 +170,29 @@ UiTestCase {
         compare(focused(), input("m3uLinkField"))
     }
 
+    // The import dialog opens in Downloads with M3U files offered first, and picks one by keys.
+    function test_importDialogByKeys() {
+        const file = Harness.writeDownload("Evening.m3u", "#EXTM3U\n#EXTINF:-1,One\nhttp://127.0.0.1:9/1\n#EXTINF:-1,Two\nhttp://127.0.0.1:9/2\n")
+        verify(file.toString() !== "")
+        Harness.writeDownload("notes.txt", "not a playlist")
+        startOnForm()
+        chooseM3uByKeys()
+        const dialog = byName("playlistFileDialog", screen)
+        const folder = file.toString().substring(0, file.toString().lastIndexOf("/"))
+        compare(dialog.currentFolder.toString(), folder)
+        verify(dialog.nameFilters[0].indexOf("*.m3u") >= 0, dialog.nameFilters[0])
+
+        pressUntil(Qt.Key_Down, function () { return focused().objectName === "importFileButton" })
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return dialog.visible }, 2000, "the open-file dialog shows")
+        // Down into the list of files until the playlist has the focus, then OK.
+        pressUntil(Qt.Key_Down, function () { return focused() && String(focused().file) === file.toString() }, 8)
+        screenshot("add_playlist_import_dialog")
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return byName("fileChip").visible }, 5000, "the file is imported")
+        compare(byName("fileChipText").text, "Evening · 2 entries")
+    }
+
     function test_refusedGetPhpLinkShowsTheDialog() {
         Harness.setLogin("Line", { m3uRefused: 403, details: refusalDetails, xtreamWorks: false })
         startOnForm()

@@ -34,6 +34,25 @@ UiTestCase {
         return screen
     }
 
+    // Like the catalogues, the favorites of a locked category wait for the PIN.
+    function test_lockedFavoritesWaitForThePin() {
+        verify(awaitTask(Harness.setParentalPin("1234")))
+        openFavorites(["live:10", "live:31"]) // Velvet is in "Adult Night"
+        const favorites = byName("favorites", screen)
+        compare(favorites.channels.count, 1)
+        compare(favorites.lockedCount, 1)
+        const unlock = byName("unlockFavoritesButton", screen)
+        verify(unlock.visible)
+        screenshot("favorites_locked")
+
+        click(unlock)
+        tryVerify(function () { return findChild(app, "pinField") && findChild(app, "pinField").activeFocus }, 2000)
+        type("1234")
+        keyClick(Qt.Key_Return)
+        tryCompare(favorites.channels, "count", 2)
+        verify(!unlock.visible)
+    }
+
     function test_onlySeries() {
         openFavorites(["series:s2"])
         verify(!byName("channelsHeading", screen).visible)
@@ -79,6 +98,27 @@ UiTestCase {
         tryCompare(byName("favorites", screen).channels, "count", 2)
         tryVerify(function () { return byName("favoriteChannel_1", screen).activeFocus })
         compare(byName("favoriteChannel_1", screen).name, "Eurosport")
+    }
+
+    function test_rowKeys() {
+        openFavorites(["live:10", "live:12", "movie:m1"])
+        const first = byName("favoriteChannel_0", screen)
+        tryVerify(function () { return first.activeFocus }, 3000, "the first channel has the focus on opening")
+        keyClick(Qt.Key_Right)
+        verify(byName("heartButton", first).activeFocus, "Right enters the row's heart")
+        keyClick(Qt.Key_Left)
+        verify(first.activeFocus, "Left comes back to the row")
+        // OK held takes the heart away without playing; the next row takes the focus.
+        keyPress(Qt.Key_Return)
+        tryCompare(byName("favorites", screen).channels, "count", 1, 3000)
+        keyRelease(Qt.Key_Return)
+        compare(screen.objectName, "favoritesScreen")
+        tryVerify(function () { return byName("favoriteChannel_0", screen).activeFocus })
+        compare(byName("favoriteChannel_0", screen).name, "Weather")
+        // The Menu key does the same.
+        Harness.pressKey(byName("favoriteChannel_0", screen), Qt.Key_Menu)
+        tryVerify(function () { return !byName("channelsHeading", screen).visible })
+        tryVerify(function () { return TvNavigation.hasFocusWithin(byName("favoritesPage", screen)) })
     }
 
     function test_failureWithoutRetry() {

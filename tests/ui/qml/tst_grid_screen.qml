@@ -43,17 +43,66 @@ UiTestCase {
     function test_columns(data) {
         testCase.width = data.width
         const grid = openGrid()
-        compare(grid.columns, Math.max(1, Math.ceil(grid.width / 162)))
+        // The width available to the cards is the grid's less the room kept for a focus frame.
+        compare(grid.columns, Math.max(1, Math.ceil(grid.innerWidth / 162)))
         compare(grid.columns, data.columns)
         const card = poster(grid, 0)
         fuzzyCompare(card.width / card.height, 0.58, 0.001)
         if (data.columns > 1 && data.columns <= grid.count) {
+            // Measured without the focused card's growth.
+            function left(c) { return c.parent.mapToItem(grid, c.x, 0).x }
             const next = poster(grid, 1)
-            fuzzyCompare(next.mapToItem(grid, 0, 0).x - (card.mapToItem(grid, 0, 0).x + card.width), 12, 0.01)
-            fuzzyCompare(card.mapToItem(grid, 0, 0).x, 0, 0.01)
+            fuzzyCompare(left(next) - (left(card) + card.width), 12, 0.01)
+            fuzzyCompare(left(card), grid.edge, 0.01)
             const last = poster(grid, data.columns - 1)
-            fuzzyCompare(last.mapToItem(grid, 0, 0).x + last.width, grid.width, 0.01)
+            fuzzyCompare(left(last) + last.width, grid.width - grid.edge, 0.01)
         }
+    }
+
+    // The focused card grows a little; its frame stays inside the grid, which clips.
+    function frameInside(grid, card) {
+        const frame = byName("tv-focus-frame", card)
+        const topLeft = frame.mapToItem(grid, 0, 0)
+        const bottomRight = frame.mapToItem(grid, frame.width, frame.height)
+        return topLeft.x >= 0 && topLeft.y >= 0 && bottomRight.x <= grid.width && bottomRight.y <= grid.height
+    }
+
+    function test_focusByKeys_data() {
+        return [{ tag: "English", language: "en" }, { tag: "Arabic", language: "ar" }]
+    }
+    function test_focusByKeys(data) {
+        verify(awaitTask(AppScope.setLanguage(data.language)))
+        const grid = openGrid()
+        const first = poster(grid, 0)
+        tryVerify(function () { return first.activeFocus }, 3000, "the first poster has the focus on opening")
+        tryCompare(first, "scale", Theme.focusScale)
+        verify(frameInside(grid, first), "the first card's frame is not cut")
+        screenshot("movies_focus_" + data.language)
+        // The last card of the first row too.
+        const last = Math.min(grid.columns, grid.count) - 1
+        pressUntil(data.language === "ar" ? Qt.Key_Left : Qt.Key_Right,
+                   function () { return poster(grid, last).activeFocus })
+        tryCompare(poster(grid, last), "scale", Theme.focusScale)
+        verify(frameInside(grid, poster(grid, last)))
+
+        // Up to the search field, then Down: the first category chip, then the first poster.
+        pressUntil(Qt.Key_Up, function () { return byName("searchField", screen).activeFocus })
+        keyClick(Qt.Key_Down)
+        verify(byName("category___all__", screen).activeFocus, "the first category chip")
+        keyClick(Qt.Key_Down)
+        verify(poster(grid, 0).activeFocus, "then the first poster")
+
+        // OK held toggles the heart and opens nothing; so does the Info key.
+        keyPress(Qt.Key_Return)
+        tryVerify(function () { return byName("favoriteMark", poster(grid, 0)).visible }, 3000)
+        keyRelease(Qt.Key_Return)
+        compare(screen.objectName, "moviesScreen")
+        Harness.pressKey(poster(grid, 0), Qt.Key_Info)
+        tryVerify(function () { return !byName("favoriteMark", poster(grid, 0)).visible })
+        compare(screen.objectName, "moviesScreen")
+        // A short OK still plays.
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
     }
 
     function test_posters_data() {
@@ -77,8 +126,7 @@ UiTestCase {
 
     function test_filmPlaysAtOnce() {
         const grid = openGrid()
-        pressUntil(Qt.Key_Down, function () { return TvNavigation.hasFocusWithin(grid) })
-        pressUntil(Qt.Key_Left, function () { return poster(grid, 0).activeFocus })
+        tryVerify(function () { return poster(grid, 0).activeFocus }, 3000)
         keyClick(Qt.Key_Right)
         verify(poster(grid, 1).activeFocus)
         keyClick(Qt.Key_Return)

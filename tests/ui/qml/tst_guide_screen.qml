@@ -82,28 +82,38 @@ UiTestCase {
         }
         screenshot("guide_en")
 
-        // Down from the programme running now: nothing later can be watched yet, so the list
-        // shows what comes and the focus stays.
+        // Down from the programme running now: the later ones cannot be watched yet, yet they
+        // take the focus one after the other, so the day can be read by keys; OK does nothing there.
         const live = byName("programme_" + guide.liveRow, screen)
         const list = byName("programmeList", screen)
         const before = list.contentY
-        keyClick(Qt.Key_Down)
-        verify(live.activeFocus)
-        verify(list.contentY > before)
-
-        // Another day by keys: up through the programmes that can be replayed to the chips.
-        const days = byName("dayChips", screen)
-        for (let i = 0; i < 80 && !TvNavigation.hasFocusWithin(days); ++i) {
-            keyClick(Qt.Key_Up)
-            const focusedTile = focused()
-            verify(TvNavigation.hasFocusWithin(days) || (focusedTile.watch !== "" && focusedTile.watch !== undefined),
-                   "only programmes that can be watched take the focus")
+        for (let i = 1; i <= 6; ++i) {
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "programme_" + (guide.liveRow + i))
         }
-        verify(TvNavigation.hasFocusWithin(days))
-        days.itemAtIndex(1).forceActiveFocus()
+        verify(list.contentY > before, "the list scrolls along")
+        compare(focused().watch, "")
+        keyClick(Qt.Key_Return)
+        compare(screen.objectName, "guideScreen", "nothing to watch there")
+
+        // Up through every programme to the day chips.
+        const days = byName("dayChips", screen)
+        pressUntil(Qt.Key_Up, function () { return TvNavigation.hasFocusWithin(days) }, 80)
+        // Another day by keys: the chips stay as they are, with the focus and their scroll position.
+        pressUntil(days.currentIndex > 1 ? Qt.Key_Left : Qt.Key_Right, function () { return days.itemAtIndex(1).activeFocus })
+        const chip = days.itemAtIndex(1)
+        const chipsX = days.contentX
         keyClick(Qt.Key_Return)
         tryCompare(guide, "shownDay", 1)
-        compare(byName("programmeList", screen).contentY, byName("programmeList", screen).originY, "another day starts at its top")
+        verify(chip.activeFocus, "the chosen chip keeps the focus")
+        compare(days.itemAtIndex(1), chip, "the chips are not rebuilt")
+        compare(days.contentX, chipsX)
+        verify(chip.selected)
+        compare(list.contentY, list.originY, "another day starts at its top")
+        keyClick(Qt.Key_Right)
+        verify(days.itemAtIndex(2).activeFocus)
+        keyClick(Qt.Key_Down)
+        verify(TvNavigation.hasFocusWithin(list), "Down from the chips reaches the programmes")
     }
 
     function test_replayAndDimmed() {
@@ -115,7 +125,11 @@ UiTestCase {
         if (guide.liveRow > 0) {
             const ended = byName("programme_" + (guide.liveRow - 1), screen)
             compare(ended.opacity, 0.45)
-            compare(ended.focusPolicy, Qt.NoFocus)
+            // It takes the focus like every programme, but OK does nothing.
+            ended.forceActiveFocus(Qt.TabFocusReason)
+            verify(ended.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(screen.objectName, "guideScreen")
         }
     }
 

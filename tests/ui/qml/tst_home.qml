@@ -38,7 +38,7 @@ UiTestCase {
         verify(Date.now() - started >= 1200)
         compare(stack.depth, 1, "the splash screen is gone from the history")
         compare(byName("statusDot").color, Theme.statusBad)
-        compare(byName("playlistName").text, "Sports")
+        compare(byName("playlistName").text, AppScope.isolate("Sports"))
         compare(byName("expiry").text, "Expires: 09/03/2026")
         tryVerify(function () { return byName("liveTile").activeFocus }, 2000, "LIVE TV takes the first focus")
         screenshot("home_en")
@@ -64,7 +64,7 @@ UiTestCase {
         verify(awaitTask(Harness.addPlaylist("Away", "xtream", { status: "Active" })))
         Harness.setLogin("Away", "fail")
         startApp("homeScreen")
-        compare(byName("playlistName").text, "Away")
+        compare(byName("playlistName").text, AppScope.isolate("Away"))
         compare(byName("statusDot").color, Theme.statusGood)
         compare(byName("expiry").text, "Expires: Unlimited")
     }
@@ -73,7 +73,7 @@ UiTestCase {
         verify(awaitTask(Harness.addPlaylist("Local", "m3uFile", null)))
         Harness.setLogin("Local", "nosource")
         startApp("homeScreen")
-        compare(byName("playlistName").text, "Local")
+        compare(byName("playlistName").text, AppScope.isolate("Local"))
     }
 
     function test_clock() {
@@ -104,10 +104,14 @@ UiTestCase {
             { key: Qt.Key_Down, focus: "websiteTile" },
             { key: Qt.Key_Left, focus: "playlistsTile" },
             { key: Qt.Key_Return, opens: "settingsScreen" },
+            { key: Qt.Key_Left, focus: "tvGuideTile" },
+            { key: Qt.Key_Return, opens: "tvGuideScreen" },
             { key: Qt.Key_Left, focus: "favoritesTile" },
             { key: Qt.Key_Return, opens: "favoritesScreen" },
             { key: Qt.Key_Up, focus: "liveTile" },
-            { key: Qt.Key_Up, focus: "reloadButton" },
+            { key: Qt.Key_Up, focus: "searchButton" },
+            { key: Qt.Key_Return, opens: "searchScreen" },
+            { key: Qt.Key_Right, focus: "reloadButton" },
             { key: Qt.Key_Right, focus: "settingsButton" },
             { key: Qt.Key_Return, opens: "settingsScreen" }
         ]
@@ -128,6 +132,7 @@ UiTestCase {
         }
         keyClick(Qt.Key_Escape)
         compare(screen, home, "Escape on the home screen stays there")
+        tryVerify(function () { return byName("exitDialog").opened }, 2000, "and asks before leaving")
     }
 
     function test_reloadAndWebsite() {
@@ -192,5 +197,55 @@ UiTestCase {
         tryCompare(title, "text", "LIVE TV")
         fuzzyCompare(title.font.letterSpacing, 1.2, 0.02)
         verify(byName("moviesTile").x > live.x)
+    }
+
+    SignalSpy {
+        id: exitSpy
+        target: AppScope
+        signalName: "exitRequested"
+    }
+
+    function test_backAsksBeforeLeaving_data() {
+        return [{ tag: "English", language: "" }, { tag: "Arabic", language: "ar" }]
+    }
+    function test_backAsksBeforeLeaving(data) {
+        verify(awaitTask(Harness.addPlaylist("Sports", "xtream", null)))
+        verify(awaitTask(AppScope.setLanguage(data.language)))
+        exitSpy.clear()
+        startApp("homeScreen")
+        const live = byName("liveTile")
+        tryVerify(function () { return live.activeFocus })
+        const dialog = byName("exitDialog")
+
+        // Back asks, with Cancel focused: OK by habit stays.
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return dialog.opened })
+        compare(dialog.title, qsTr("Exit?"))
+        tryVerify(function () { return focused() && focused().objectName === "cancelButton" })
+        screenshot("home_exit_" + (data.language || "en"))
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return !dialog.visible })
+        compare(exitSpy.count, 0)
+        tryVerify(function () { return live.activeFocus }, 2000, "the focus comes back to the tile")
+        compare(screen.objectName, "homeScreen")
+
+        // Back inside the question closes it as well.
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return dialog.opened })
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !dialog.visible })
+        compare(exitSpy.count, 0)
+
+        // Confirmed: the program is asked to end.
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return dialog.opened })
+        tryVerify(function () { return focused() && focused().objectName === "cancelButton" })
+        const cancel = byName("cancelButton", dialog.footer)
+        const confirm = byName("confirmButton", dialog.footer)
+        const towards = confirm.mapToItem(null, 0, 0).x > cancel.mapToItem(null, 0, 0).x ? Qt.Key_Right : Qt.Key_Left
+        keyClick(towards)
+        compare(focused(), confirm)
+        keyClick(Qt.Key_Return)
+        compare(exitSpy.count, 1)
     }
 }

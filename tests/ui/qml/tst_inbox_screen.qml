@@ -4,8 +4,8 @@ import QtTest
 import Kavrin
 import KavrinTest
 
-// "Add from website" against the loopback inbox service: the code, a playlist that arrives and
-// is connected, a failed registration with Retry, and a playlist that does not load.
+// "Add from website" against the loopback inbox service: the code, a playlist that arrives, is
+// shown and connected once the user accepts it, one turned down, a failed registration with Retry, and a playlist that does not load.
 UiTestCase {
     id: testCase
     name: "InboxScreen"
@@ -36,6 +36,11 @@ UiTestCase {
         return byName("inboxController", screen)
     }
 
+    function waitForOffer() {
+        tryVerify(function () { return findChild(screen, "inboxOffer") !== null }, 5000, "the playlist is offered")
+        return byName("inboxOffer", screen)
+    }
+
     function test_codeThenPlaylistLeadsHome() {
         Harness.setLogin("Living Room", { status: "Active" })
         openInbox()
@@ -46,6 +51,13 @@ UiTestCase {
         screenshot("inbox_code")
 
         verify(InboxWebsite.send(byName("deviceId").value, byName("code").value, "Living Room"))
+        const offer = waitForOffer()
+        compare(byName("offeredName", offer).text, "Living Room")
+        compare(byName("offeredHost", offer).text, "127.0.0.1")
+        compare(Harness.playlistNames(), [], "nothing is added before the user says so")
+        tryVerify(function () { return byName("acceptOfferButton").activeFocus }, 2000)
+        screenshot("inbox_offer")
+        keyClick(Qt.Key_Return)
         tryVerify(function () { return screen.objectName === "homeScreen" && !stack.busy }, 5000)
         compare(stack.depth, 1, "the home screen replaces the whole stack")
         compare(Harness.playlistNames(), ["Living Room"])
@@ -72,6 +84,8 @@ UiTestCase {
         openInbox()
         waitForCode()
         verify(InboxWebsite.send(byName("deviceId").value, byName("code").value, "Bad"))
+        waitForOffer()
+        click(byName("acceptOfferButton"))
         const dialog = byName("loadFailureDialog")
         tryVerify(function () { return dialog.opened }, 5000)
         compare(dialog.title, "Could not load the playlist")
@@ -88,11 +102,25 @@ UiTestCase {
         compare(screen.objectName, "inboxScreen")
     }
 
+    function test_declinedPlaylistIsNotAdded() {
+        openInbox()
+        waitForCode()
+        verify(InboxWebsite.send(byName("deviceId").value, byName("code").value, "Stranger"))
+        waitForOffer()
+        click(byName("declineOfferButton"))
+        waitForCode()
+        compare(Harness.playlistNames(), [])
+        compare(screen.objectName, "inboxScreen")
+    }
+
     function test_arabic() {
         verify(awaitTask(AppScope.setLanguage("ar")))
         openInbox()
         waitForCode()
         verify(byName("code").value.indexOf(" ") === 3)
         screenshot("inbox_ar")
+        verify(InboxWebsite.send(byName("deviceId").value, byName("code").value, "Salon"))
+        waitForOffer()
+        screenshot("inbox_offer_ar")
     }
 }

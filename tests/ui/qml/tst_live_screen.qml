@@ -89,7 +89,7 @@ UiTestCase {
         openLive(script)
         const first = channelList().itemAtIndex(0)
         compare(byName("position", first).text, "1")
-        compare(byName("channelName", first).text, "BBC NEWS HD")
+        compare(byName("channelName", first).text, AppScope.isolate("BBC NEWS HD"))
         verify(byName("replayMark", first).visible, "7 days of archive")
         verify(!byName("replayMark", channelList().itemAtIndex(1)).visible, "no archive")
         // The now/next line fills in once the source has answered; a channel without guide stays empty.
@@ -102,9 +102,9 @@ UiTestCase {
 
     function test_searchThenPlayTheShownList() {
         openLive()
-        // A remote's way to the search field: down into the categories, then right.
-        pressUntil(Qt.Key_Down, focusedIs(byName("category___all__", screen)))
-        keyClick(Qt.Key_Right)
+        // The first channel has the focus; the search field is just above it.
+        tryVerify(focusedIs(channelList().itemAtIndex(0)), 3000, "the first channel has the focus on opening")
+        keyClick(Qt.Key_Up)
         verify(byName("searchField", screen).activeFocus)
         keyClick("N"); keyClick("e"); keyClick("w"); keyClick("s")
         tryCompare(channelList(), "count", 3)
@@ -130,6 +130,57 @@ UiTestCase {
         tryVerify(function () { return screen.objectName === "liveScreen" && !stack.busy }, 3000)
         compare(byName("searchField", screen).text, "News", "the search stays")
         compare(Harness.catalog.requests("items:live"), 1, "coming back does not reload")
+    }
+
+    // Every action of a row by keys: into its Guide and heart buttons and back, OK held and the
+    // Menu key for the favorite.
+    function test_rowKeys_data() {
+        return [{ tag: "English", language: "en" }, { tag: "Arabic", language: "ar" }]
+    }
+    function test_rowKeys(data) {
+        verify(awaitTask(AppScope.setLanguage(data.language)))
+        openLive()
+        const first = channelList().itemAtIndex(0)
+        tryVerify(focusedIs(first), 3000, "the first channel has the focus on opening")
+        const towards = data.language === "ar" ? Qt.Key_Left : Qt.Key_Right
+        const away = data.language === "ar" ? Qt.Key_Right : Qt.Key_Left
+        keyClick(towards)
+        verify(byName("guideButton", first).activeFocus)
+        keyClick(towards)
+        verify(byName("heartButton", first).activeFocus)
+        keyClick(Qt.Key_Return)
+        tryCompare(first, "favorite", true)
+        screenshot("live_row_heart_" + data.language)
+        keyClick(away)
+        verify(byName("guideButton", first).activeFocus)
+        keyClick(away)
+        verify(first.activeFocus, "back on the row")
+
+        // OK held: the heart goes, and nothing plays.
+        keyPress(Qt.Key_Return)
+        tryCompare(first, "favorite", false, 3000)
+        keyRelease(Qt.Key_Return)
+        compare(screen.objectName, "liveScreen")
+        verify(first.activeFocus)
+        // The Menu key of a remote: the heart comes back.
+        Harness.pressKey(first, Qt.Key_Menu)
+        tryCompare(first, "favorite", true)
+        compare(screen.objectName, "liveScreen")
+        // The Guide button by keys.
+        keyClick(towards)
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return screen.objectName === "guideScreen" && !stack.busy }, 3000)
+    }
+
+    function test_narrowSearchDownToChipsThenChannels() {
+        testCase.width = 600
+        openLive()
+        tryVerify(focusedIs(channelList().itemAtIndex(0)), 3000)
+        pressUntil(Qt.Key_Up, focusedIs(byName("searchField", screen)))
+        keyClick(Qt.Key_Down)
+        verify(byName("category___all__", screen).activeFocus, "the first category chip")
+        keyClick(Qt.Key_Down)
+        verify(channelList().itemAtIndex(0).activeFocus, "then the first channel")
     }
 
     function test_categoriesAndHearts() {
@@ -247,8 +298,12 @@ UiTestCase {
 
     function test_arabic() {
         verify(awaitTask(AppScope.setLanguage("ar")))
-        openLive()
+        // A provider's name keeps its own direction among Arabic text: "Adults 18+", not "+Adults 18".
+        const script = Data.catalogue()
+        script.live.categories[2].name = "Adults 18+"
+        openLive(script)
         const bar = byName("categoryBar", screen)
+        compare(findChild(byName("category_3", bar), "categoryName").text, "\u200eAdults 18+\u200e")
         verify(bar.mapToItem(screen, 0, 0).x > channelList().mapToItem(screen, 0, 0).x, "categories on the right")
         tryVerify(function () { return byName("nowTitle", channelList().itemAtIndex(0)).text !== "" })
         screenshot("live_ar")

@@ -44,14 +44,16 @@ UiTestCase {
 
     function test_seasonsAndEpisodes() {
         openSeries(0)
-        compare(byName("seriesName", screen).text, "Dark")
+        compare(byName("seriesName", screen).text, AppScope.isolate("Dark"))
         compare(byName("genre", screen).text, "Drama, Mystery")
         compare(byName("plot", screen).text, "A missing child sets four families on a hunt through time.")
         compare(episodeTitles(), ["Chapter 1 of season 1", "Chapter 2 of season 1", "Chapter 3 of season 1"])
         screenshot("series_detail_en")
 
-        // By keys: down to the chips, right to season 3, Enter.
-        pressUntil(Qt.Key_Down, function () { return byName("season_1", screen).activeFocus })
+        // The first episode has the focus on opening; up to the chips, right to season 3, Enter.
+        tryVerify(function () { return byName("episode_0", screen).activeFocus }, 3000)
+        pressUntil(Qt.Key_Up, function () { return TvNavigation.hasFocusWithin(byName("seasonChips", screen)) })
+        pressUntil(Qt.Key_Left, function () { return byName("season_1", screen).activeFocus })
         keyClick(Qt.Key_Right)
         keyClick(Qt.Key_Right)
         verify(byName("season_3", screen).activeFocus)

@@ -37,8 +37,13 @@ UiTestCase {
         return screen
     }
 
+    // Provider names come with marks of their own direction.
+    function plain(text) {
+        return text.replace(/[\u200e\u200f]/g, "")
+    }
+
     function rowText(row) {
-        return [row.title, row.subtitle, row.radio]
+        return [plain(row.title), row.subtitle, row.radio]
     }
 
     function infoValues() {
@@ -70,9 +75,15 @@ UiTestCase {
         compare(Harness.activeIndex(), 1)
         verify(!byName("accountCard").visible, "an M3U playlist has no account")
         compare(AppScope.playlistName, "Movies")
+        verify(byName("playlistRow1").activeFocus, "the focus stays on the row after the switch")
+        verify(!settingsController().switching)
     }
 
-    function test_failedSwitchShowsTheReasonAndKeepsTheNewIndex() {
+    function settingsController() {
+        return byName("settingsController", screen)
+    }
+
+    function test_failedSwitchSaysWhichPlaylistFailed() {
         savePlaylists()
         Harness.setLogin("Local", "fail")
         openSettings()
@@ -81,8 +92,28 @@ UiTestCase {
         compare(Harness.activeIndex(), 2)
         compare(byName("playlistRow2").radio, "on")
         compare(byName("playlistRow0").radio, "off")
-        // The previous account stays.
-        compare(infoValues()[0], "Username=jo•••••")
+        // Sports' account is not shown under the name of Local.
+        compare(byName("playlistRow2").subtitle, "Could not connect")
+        verify(!byName("accountCard").visible)
+        compare(AppScope.failedPlaylist, "Local")
+        verify(byName("playlistRow2").activeFocus)
+        screenshot("settings_failed_switch")
+
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return screen.objectName === "homeScreen" && !stack.busy }, 3000)
+        compare(plain(byName("playlistName").text), "Local")
+        compare(byName("expiry").text, "Could not connect")
+        compare(String(byName("statusDot").color), String(Theme.statusBad))
+        screenshot("home_failed_switch")
+
+        // Switching back to a playlist that logs in forgets the failure.
+        activate(byName("settingsButton"))
+        tryVerify(function () { return screen.objectName === "settingsScreen" && !stack.busy }, 3000)
+        activate(byName("playlistRow0"))
+        tryCompare(byName("playlistRow0"), "radio", "on")
+        compare(AppScope.failedPlaylist, "")
+        compare(byName("playlistRow2").subtitle, "M3U file")
+        verify(byName("accountCard").visible)
     }
 
     function test_storedIndexBeyondTheList() {
@@ -233,6 +264,17 @@ UiTestCase {
             waitForSnack("WhatsApp could not be opened on this device.")
         }
 
+        // Support asks for the log: the row names the file and opens its folder.
+        const log = byName("logFileRow")
+        verify(/[\/\\]logs[\/\\]kavrin4k\.log$/.test(log.subtitle), log.subtitle)
+        Harness.captureLinks(true)
+        const opened = Harness.openedLinks.length
+        activate(log)
+        tryCompare(Harness.openedLinks, "length", opened + 1)
+        screenshot("settings_help")
+        verify(/^file:\/\/.*\/logs$/.test(Harness.openedLinks[opened]), Harness.openedLinks[opened])
+        Harness.captureLinks(false)
+
         const privacy = byName("privacyRow")
         activate(privacy)
         tryVerify(function () { return screen.objectName === "legalScreen" && !stack.busy })
@@ -251,7 +293,24 @@ UiTestCase {
         verify(awaitTask(Harness.addPlaylist("Movies", "m3uLink", null)))
         openSettings()
         compare(AppScope.playlistName, "Movies")
+        // It asks first, with Cancel focused: OK by habit keeps the playlist.
         activate(byName("removePlaylistButton"))
+        const dialog = byName("removeDialog", screen)
+        tryVerify(function () { return dialog.opened })
+        tryVerify(function () { return focused() && focused().objectName === "cancelButton" })
+        verify(plain(byName("confirmText", dialog.contentItem).text).indexOf("Movies") >= 0)
+        screenshot("settings_remove_confirm")
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return !dialog.visible })
+        compare(Harness.playlistNames(), ["Sports", "Movies"])
+        tryVerify(function () { return byName("removePlaylistButton").activeFocus })
+
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return dialog.opened })
+        tryVerify(function () { return focused() && focused().objectName === "cancelButton" })
+        pressUntil(LayoutMirroring.enabled ? Qt.Key_Left : Qt.Key_Right,
+                   function () { return focused() && focused().objectName === "confirmButton" })
+        keyClick(Qt.Key_Return)
         // The whole history is replaced: the splash screen restores the next playlist.
         tryVerify(function () { return screen.objectName === "homeScreen" && !stack.busy }, 5000)
         compare(stack.depth, 1)
@@ -261,6 +320,7 @@ UiTestCase {
         activate(byName("settingsButton"))
         tryVerify(function () { return screen.objectName === "settingsScreen" && !stack.busy }, 3000)
         activate(byName("removePlaylistButton"))
+        mouseClick(byName("confirmButton", byName("removeDialog", screen).footer))
         tryVerify(function () { return screen.objectName !== "settingsScreen" && screen.objectName !== "splashScreen"
                                     && !stack.busy }, 5000)
         compare(stack.depth, 1)

@@ -4,6 +4,7 @@
 // read by the program's own sources, and the players play them through libmpv without sound.
 
 #include "shell/app_scope.h"
+#include "shell/image_network.h"
 #include "demo_provider_process.h"
 #include "inbox_website.h"
 #include "player/mpv_engine.h"
@@ -38,6 +39,7 @@ public slots:
         if (!problem.isEmpty())
             qFatal("%s", qPrintable(problem));
         engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->setNetworkAccessManagerFactory(&_imageNetwork); // as the program does
         // Only the inbox screen's tests run with an inbox service; other screens hide its entries.
         const bool withInbox = qEnvironmentVariableIsSet("KAVRIN_UI_INBOX");
         _website = std::make_unique<InboxWebsite>(); // its server needs the application's event loop
@@ -63,6 +65,7 @@ public slots:
 
 private:
     const bool _endToEnd = qEnvironmentVariableIsSet("KAVRIN_UI_E2E");
+    ImageNetworkFactory _imageNetwork;
     QTemporaryDir _dir;
     std::unique_ptr<DemoProviderProcess> _demo;
     std::unique_ptr<InboxWebsite> _website;

@@ -349,6 +349,21 @@ UiTestCase {
         compare(snackText(), qsTr("Wrong PIN"))
     }
 
+    function test_rightPinTakesWrongPinAway() {
+        awaitTask(Harness.setParentalPin("1357"))
+        let ask = askPin()
+        type("7531")
+        keyClick(Qt.Key_Return)
+        compare(ask.result(), false)
+        compare(snackText(), qsTr("Wrong PIN"))
+
+        ask = askPin()
+        type("1357")
+        keyClick(Qt.Key_Return)
+        compare(ask.result(), true)
+        tryVerify(function () { return snackText() === "" }, 1000, "still showing: " + snackText())
+    }
+
     function test_dialogButtonsWorkFromTheKeys() {
         awaitTask(Harness.setParentalPin("2468"))
         const ask = askPin()

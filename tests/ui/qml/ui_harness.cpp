@@ -6,9 +6,11 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJSValue>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -201,10 +203,13 @@ void UiHarness::captureLinks(bool on)
     if (on == _capturing)
         return;
     _capturing = on;
-    if (on)
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openLink");
-    else
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    // file: the folders the program shows, such as the log's.
+    for (const QString scheme : {QStringLiteral("https"), QStringLiteral("file")}) {
+        if (on)
+            QDesktopServices::setUrlHandler(scheme, this, "openLink");
+        else
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
 }
 
 void UiHarness::clearOpenedLinks()
@@ -219,7 +224,18 @@ void UiHarness::openLink(const QUrl &url)
     emit changed();
 }
 
-QString UiHarness::imageUrl()
+QUrl UiHarness::writeDownload(const QString &name, const QString &text) const
+{
+    const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    if (!downloads.mkpath(QStringLiteral(".")))
+        return {};
+    QFile file(downloads.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+QString UiHarness::imageUrl(const QString &path)
 {
     if (!_images) {
         _images = std::make_unique<FakeProvider>();
@@ -230,9 +246,14 @@ QString UiHarness::imageUrl()
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        _images->serve(QStringLiteral("/poster.png"), FakeResponse::text(png, "image/png"));
+        _images->route(QStringLiteral("/*"), [png](const FakeRequest &) { return FakeResponse::text(png, "image/png"); });
     }
-    return _images->url(QStringLiteral("/poster.png")).toString();
+    return _images->url(path).toString();
+}
+
+int UiHarness::imageRequests(const QString &path) const
+{
+    return _images ? int(_images->requestCount(path)) : 0;
 }
 
 void UiHarness::pressKey(QQuickItem *item, int key) const

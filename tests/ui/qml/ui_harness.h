@@ -55,12 +55,16 @@ public:
     Q_INVOKABLE QStringList playlistNames() const;
     Q_INVOKABLE int activeIndex() const;
 
-    // While on, https links go to openedLinks instead of the system; while off, they go to the
+    // While on, https and file links go to openedLinks instead of the system; while off, they go to the
     // system, which has no browser in the tests.
     Q_INVOKABLE void captureLinks(bool on);
     Q_INVOKABLE void clearOpenedLinks();
-    // A small PNG served over loopback HTTP.
-    Q_INVOKABLE QString imageUrl();
+    // A small PNG served over loopback HTTP, as /poster.png or as another `path` of the same server.
+    Q_INVOKABLE QString imageUrl(const QString &path = QStringLiteral("/poster.png"));
+    // How many requests that server has had for `path`.
+    Q_INVOKABLE int imageRequests(const QString &path) const;
+    // Writes a file into the user's Downloads folder (made when missing); gives its URL.
+    Q_INVOKABLE QUrl writeDownload(const QString &name, const QString &text) const;
     // Presses and releases, in the window that shows `item`, a key that keyClick cannot type
     // (QtTest knows no text for a remote's Guide or media keys, and stops at them).
     Q_INVOKABLE void pressKey(QQuickItem *item, int key) const;

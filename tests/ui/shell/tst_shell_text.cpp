@@ -157,6 +157,39 @@ private slots:
         QCOMPARE(parental_pin::matches(typed, stored), matches);
     }
 
+    // Four wrong PINs cost nothing; the fifth makes the next try wait 30 s, each further one twice
+    // as long; while a wait runs even the right PIN is refused; the right PIN starts over.
+    void wrongPinsMakeTriesWait()
+    {
+        using namespace std::chrono_literals;
+        parental_pin::Throttle throttle;
+        const OptString stored(u"1234"_s);
+        auto now = parental_pin::Throttle::Clock::now();
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(!throttle.check(u"0000"_s, stored, now));
+            QCOMPARE(throttle.secondsLeft(now), 0);
+        }
+        QVERIFY(!throttle.check(u"0000"_s, stored, now));
+        QCOMPARE(throttle.secondsLeft(now), 30);
+        QCOMPARE(throttle.secondsLeft(now + 29500ms), 1);
+        QVERIFY(!throttle.check(u"1234"_s, stored, now + 29s)); // still waiting
+        now += 30s;
+        QCOMPARE(throttle.secondsLeft(now), 0);
+        QVERIFY(!throttle.check(u"0000"_s, stored, now));
+        QCOMPARE(throttle.secondsLeft(now), 60);
+        now += 60s;
+        QVERIFY(throttle.check(u"1234"_s, stored, now));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!throttle.check(u"0000"_s, stored, now));
+        QCOMPARE(throttle.secondsLeft(now), 0);
+
+        for (int i = 0; i < 20; ++i) { // the wait grows to an hour and stops there
+            now += 2h;
+            throttle.check(u"0000"_s, stored, now);
+        }
+        QCOMPARE(throttle.secondsLeft(now), 3600);
+    }
+
     void supportPhone_data()
     {
         QTest::addColumn<QString>("phone");
@@ -196,8 +229,10 @@ private slots:
 
     void websiteHost()
     {
-        QCOMPARE(links::hostOf(u"https://kavrin4k.app"_s), u"kavrin4k.app"_s);
-        QCOMPARE(links::hostOf(u"https://www.example.com:8443/help?x=1"_s), u"www.example.com"_s);
+        QCOMPARE(links::hostAndPort(u"https://kavrin4k.app"_s), u"kavrin4k.app"_s);
+        // The port stays: without it the address leads nowhere.
+        QCOMPARE(links::hostAndPort(u"https://www.example.com:8443/help?x=1"_s), u"www.example.com:8443"_s);
+        QCOMPARE(links::hostAndPort(u"http://me:secret@127.0.0.1:8787/upload"_s), u"127.0.0.1:8787"_s);
     }
 
     void legalLines_data()

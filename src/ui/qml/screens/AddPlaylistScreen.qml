@@ -79,6 +79,9 @@ Page {
         // Not translated: the platform's dialog shows it as it is.
         title: "Choose an M3U playlist"
         fileMode: FileDialog.OpenFile
+        // Where downloaded playlists land, else the home folder; M3U files are offered first.
+        currentFolder: form.importFolder
+        nameFilters: ["M3U playlists (*.m3u *.m3u8 *.M3U *.M3U8)", "All files (*)"]
         onAccepted: form.importFile(selectedFile)
     }
 
@@ -114,7 +117,7 @@ Page {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.maximumWidth: column.width
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: qsTr("Your channels, movies and series in one place")
@@ -278,7 +281,7 @@ Page {
                 onClicked: page.StackView.view.push("InboxScreen.qml")
             }
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 horizontalAlignment: Text.AlignHCenter

@@ -49,6 +49,22 @@ Page {
         target: favorites.channels
         function onCountChanged() { Qt.callLater(page.keepFocus) }
     }
+    // Once loaded, the first channel (or poster) takes the focus.
+    function focusStart() {
+        if (!favorites.loaded || !TvNavigation.onTopScreen(scroller) || TvNavigation.hasFocusWithin(scroller))
+            return
+        let first = channelRows.itemAt(0)
+        if (!first) {
+            posters.forceLayout()
+            first = posters.itemAtIndex(0)
+        }
+        if (first)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    Connections {
+        target: favorites
+        function onLoadChanged() { Qt.callLater(page.focusStart) }
+    }
 
     function open(index, isSeries) {
         if (isSeries)
@@ -63,7 +79,7 @@ Page {
         visible: running
     }
 
-    Label {
+    PlainLabel {
         objectName: "errorText"
         anchors.centerIn: parent
         width: Math.min(480, parent.width - 48)
@@ -74,7 +90,7 @@ Page {
         wrapMode: Text.Wrap
     }
 
-    Label {
+    PlainLabel {
         objectName: "emptyText"
         anchors.centerIn: parent
         width: Math.min(480, parent.width - 48)
@@ -84,6 +100,21 @@ Page {
         font.pixelSize: 15
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
+    }
+
+    // Favorites of locked categories stay hidden, as in the catalogues, until the PIN is typed.
+    OutlinedButton {
+        objectName: "unlockFavoritesButton"
+        z: 1
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: favorites.loaded && favorites.lockedCount > 0
+        text: qsTr("Show locked favorites")
+        onClicked: Common.askParentalPin(page).then(function (unlocked) {
+            if (unlocked)
+                favorites.unlock()
+        })
     }
 
     Flickable {
@@ -101,7 +132,7 @@ Page {
             width: scroller.width - 32
             spacing: 6
 
-            Label {
+            PlainLabel {
                 objectName: "channelsHeading"
                 visible: favorites.channels.count > 0
                 text: qsTr("Channels")
@@ -123,6 +154,8 @@ Page {
 
                     objectName: "favoriteChannel_" + index
                     grows: false
+                    holdable: true
+                    innerStart: rowHeart
                     radius: 12
                     Layout.fillWidth: true
                     implicitHeight: 56
@@ -146,10 +179,9 @@ Page {
                             Layout.preferredWidth: 22
                             Layout.preferredHeight: 22
                         }
-                        Label {
-                            textFormat: Text.PlainText
+                        PlainLabel {
                             Layout.fillWidth: true
-                            text: row.name
+                            text: AppScope.isolate(row.name)
                             color: Theme.lightText
                             font.pixelSize: 15
                             elide: Text.ElideRight
@@ -157,6 +189,7 @@ Page {
                             horizontalAlignment: Text.AlignLeft
                         }
                         IconButton {
+                            id: rowHeart
                             objectName: "heartButton"
                             tip: qsTr("Favorites")
                             contentItem: AppIcon {
@@ -170,7 +203,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "postersHeading"
                 visible: favorites.posters.count > 0
                 text: qsTr("Movies & Series")

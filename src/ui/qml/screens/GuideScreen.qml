@@ -18,7 +18,7 @@ Page {
 
     background: Rectangle { color: Theme.background }
     header: AppBar {
-        title: guide.channelName
+        title: AppScope.isolate(guide.channelName)
         onBackRequested: page.StackView.view.pop()
 
         trailing: Rectangle {
@@ -41,7 +41,7 @@ Page {
                     name: "history"
                     color: Theme.amber
                 }
-                Label {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     text: AppScope.fill(qsTr("Replay: {n} days"), { n: guide.archiveDays })
                     color: Theme.lightText
@@ -92,7 +92,8 @@ Page {
     }
 
     // Once, after the first frame with programmes: the day's chip centred in its row, the
-    // programme running now at 0.3 of the list's height, and the focus on it.
+    // programme running now at 0.3 of the list's height, and the focus on it (on the day's first
+    // programme when none runs now).
     function scrollOnce() {
         if (page.scrolled || guide.programmes.count === 0)
             return
@@ -100,16 +101,17 @@ Page {
         Qt.callLater(function () {
             if (guide.shownDay >= 0)
                 days.positionViewAtIndex(guide.shownDay, ListView.Center)
+            const row = Math.max(0, guide.liveRow)
             if (guide.liveRow >= 0) {
                 programmes.positionViewAtIndex(guide.liveRow, ListView.Beginning)
                 programmes.contentY = Math.max(programmes.originY,
                                                Math.min(programmes.contentY - programmes.height * 0.3,
                                                         programmes.originY + programmes.contentHeight - programmes.height))
-                programmes.currentIndex = guide.liveRow
-                const tile = programmes.itemAtIndex(guide.liveRow)
-                if (tile && TvNavigation.onTopScreen(tile))
-                    tile.forceActiveFocus(Qt.OtherFocusReason)
             }
+            programmes.currentIndex = row
+            const tile = programmes.itemAtIndex(row)
+            if (tile && TvNavigation.onTopScreen(tile))
+                tile.forceActiveFocus(Qt.OtherFocusReason)
         })
     }
 
@@ -133,7 +135,7 @@ Page {
             name: "event_busy"
             color: Theme.mutedText
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: qsTr("No programme guide for this channel")
             color: Theme.lightText
@@ -142,7 +144,7 @@ Page {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: qsTr("Your provider sends no guide for this channel.")
             color: Theme.mutedText
@@ -203,8 +205,7 @@ Page {
                 border.width: chip.selected ? 0 : 1
                 border.color: Theme.border
             }
-            Label {
-                textFormat: Text.PlainText
+            PlainLabel {
                 id: chipText
                 anchors.centerIn: parent
                 text: page.dayLabel(chip.modelData)
@@ -228,30 +229,13 @@ Page {
         spacing: 8
         clip: true
         model: guide.programmes
-        // Up and Down go from one programme that can be watched to the next; where none lies
-        // that way, they scroll to show the rest, and past the top they leave for the day chips.
-        keyNavigationEnabled: false
+        // Every programme takes the focus, so that a day with nothing to watch can be read
+        // through; OK does nothing where nothing can be watched. Up past the first one reaches
+        // the day chips.
+        keyNavigationEnabled: true
         activeFocusOnTab: false
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        Keys.onPressed: function (event) {
-            if (event.key !== Qt.Key_Up && event.key !== Qt.Key_Down)
-                return
-            const step = event.key === Qt.Key_Down ? 1 : -1
-            const next = guide.nextWatchable(programmes.currentIndex, step)
-            if (next >= 0) {
-                programmes.currentIndex = next
-                programmes.positionViewAtIndex(next, ListView.Contain)
-                programmes.itemAtIndex(next).forceActiveFocus(Qt.TabFocusReason)
-                event.accepted = true
-                return
-            }
-            const top = programmes.originY
-            const bottom = Math.max(top, top + programmes.contentHeight - programmes.height)
-            const target = Math.max(top, Math.min(bottom, programmes.contentY + step * programmes.height / 2))
-            event.accepted = target !== programmes.contentY
-            programmes.contentY = target
-        }
 
         delegate: TvTap {
             id: tile
@@ -270,8 +254,6 @@ Page {
             grows: false
             radius: 14
             opacity: dimmed ? 0.45 : 1
-            // Only programmes that can be watched take the focus.
-            focusPolicy: watch !== "" ? Qt.TabFocus : Qt.NoFocus
             hoverEnabled: watch !== ""
             implicitHeight: Math.max(64, tileRow.implicitHeight + 20)
             onActiveFocusChanged: if (activeFocus) programmes.currentIndex = index
@@ -293,13 +275,13 @@ Page {
                     Layout.preferredWidth: 52
                     Layout.alignment: Qt.AlignTop
                     spacing: 2
-                    Label {
+                    PlainLabel {
                         text: tile.start
                         color: tile.running ? Theme.accent : Theme.lightText
                         font.pixelSize: 15
                         font.bold: true
                     }
-                    Label {
+                    PlainLabel {
                         text: tile.stop
                         color: Theme.mutedText
                         font.pixelSize: 12
@@ -308,10 +290,9 @@ Page {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
-                    Label {
-                        textFormat: Text.PlainText
+                    PlainLabel {
                         Layout.fillWidth: true
-                        text: tile.title
+                        text: AppScope.isolate(tile.title)
                         color: Theme.lightText
                         font.pixelSize: 15
                         font.bold: true
@@ -320,8 +301,7 @@ Page {
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignLeft
                     }
-                    Label {
-                        textFormat: Text.PlainText
+                    PlainLabel {
                         visible: tile.description !== ""
                         Layout.fillWidth: true
                         text: tile.description
@@ -378,7 +358,7 @@ Page {
                             name: "history"
                             color: Theme.amber
                         }
-                        Label {
+                        PlainLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             text: tile.running ? qsTr("LIVE") : qsTr("Replay")
                             color: "white"

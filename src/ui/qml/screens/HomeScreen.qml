@@ -21,6 +21,27 @@ Page {
         return (n < 10 ? "0" : "") + n
     }
 
+    // Back on the hub asks before leaving the program; typing a letter starts a search with it.
+    Keys.onPressed: function (event) {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            exitDialog.open()
+            event.accepted = true
+        } else if (event.text.length === 1 && event.text.trim() !== ""
+                   && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+                   && event.text.charCodeAt(0) >= 32) {
+            home.open("SearchScreen.qml", { initialText: event.text })
+            event.accepted = true
+        }
+    }
+
+    ConfirmDialog {
+        id: exitDialog
+        objectName: "exitDialog"
+        title: qsTr("Exit?")
+        confirmText: qsTr("Exit")
+        onConfirmed: AppScope.requestExit()
+    }
+
     Timer {
         interval: 20000
         repeat: true
@@ -44,7 +65,7 @@ Page {
                 Layout.preferredHeight: implicitHeight
             }
             Item { Layout.fillWidth: true }
-            Label {
+            PlainLabel {
                 objectName: "clock"
                 text: home.twoDigits(home.now.getHours()) + ":" + home.twoDigits(home.now.getMinutes())
                 color: Theme.lightText
@@ -52,6 +73,12 @@ Page {
                 font.bold: true
                 Layout.rightMargin: 8
                 Layout.leftMargin: 8
+            }
+            IconButton {
+                objectName: "searchButton"
+                iconName: "search"
+                tip: qsTr("Search")
+                onClicked: home.open("SearchScreen.qml")
             }
             IconButton {
                 objectName: "reloadButton"
@@ -141,6 +168,14 @@ Page {
                 onTapped: home.open("FavoritesScreen.qml")
             }
             SmallTile {
+                objectName: "tvGuideTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: qsTr("TV Guide")
+                iconName: "guide"
+                onTapped: home.open("TvGuideScreen.qml")
+            }
+            SmallTile {
                 objectName: "playlistsTile"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -167,11 +202,11 @@ Page {
                 width: 8
                 height: 8
                 radius: 4
-                color: AppScope.accountStatusOk ? Theme.statusGood : Theme.statusBad
+                color: AppScope.accountStatusOk && AppScope.failedPlaylist === "" ? Theme.statusGood : Theme.statusBad
             }
-            Label {
+            PlainLabel {
                 objectName: "playlistName"
-                text: AppScope.playlistName
+                text: AppScope.isolate(AppScope.playlistName)
                 color: Theme.lightText
                 font.pixelSize: 12
                 font.bold: true
@@ -180,11 +215,13 @@ Page {
                 horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
             }
-            Label {
+            PlainLabel {
                 objectName: "expiry"
-                text: AppScope.fill(qsTr("Expires: {date}"),
+                // After a failed switch, which playlist could not connect rather than an expiry.
+                text: AppScope.failedPlaylist !== "" ? qsTr("Could not connect")
+                    : AppScope.fill(qsTr("Expires: {date}"),
                                     { date: AppScope.accountExpiresOn !== "" ? AppScope.accountExpiresOn : qsTr("Unlimited") })
-                color: Theme.mutedText
+                color: AppScope.failedPlaylist !== "" ? Theme.statusBad : Theme.mutedText
                 font.pixelSize: 12
             }
         }

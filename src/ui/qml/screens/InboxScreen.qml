@@ -53,6 +53,7 @@ Page {
             width: Math.min(560, flickable.width - 48)
             anchors.horizontalCenter: parent.horizontalCenter
             sourceComponent: controller.receivedName !== "" ? receivingView
+                           : controller.offer.length > 0 ? offerView
                            : controller.failed ? failedView
                            : controller.code === "" ? registeringView
                            : codeView
@@ -72,7 +73,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 32
             }
-            Label {
+            PlainLabel {
                 text: qsTr("Could not reach the server. Check your internet connection.")
                 color: Theme.lightText
                 font.pixelSize: 16
@@ -137,18 +138,94 @@ Page {
                     Layout.preferredWidth: 22
                     Layout.preferredHeight: 22
                 }
-                Label {
+                PlainLabel {
                     text: qsTr("Waiting for your playlist…")
                     color: Theme.lightText
                 }
             }
-            Label {
+            PlainLabel {
                 text: qsTr("Your playlist is encrypted on the website and only this device can open it.")
                 color: Theme.mutedText
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
+            }
+        }
+    }
+
+    // Whoever has the code can send a playlist: it is added only when the user says so.
+    Component {
+        id: offerView
+        ColumnLayout {
+            objectName: "inboxOffer"
+            spacing: 14
+            PlainLabel {
+                text: qsTr("Received from the website")
+                color: Theme.lightText
+                font.pixelSize: 18
+                font.bold: true
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Repeater {
+                model: controller.offer
+                delegate: Rectangle {
+                    required property var modelData
+                    required property int index
+                    objectName: "offered_" + index
+                    Layout.fillWidth: true
+                    implicitHeight: offered.implicitHeight + 24
+                    radius: Theme.cardRadius
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: Theme.border
+                    Column {
+                        id: offered
+                        anchors.centerIn: parent
+                        width: parent.width - 24
+                        spacing: 2
+                        PlainLabel {
+                            objectName: "offeredName"
+                            width: parent.width
+                            text: modelData.name
+                            color: Theme.lightText
+                            font.pixelSize: 16
+                            font.bold: true
+                            elide: Text.ElideRight
+                        }
+                        PlainLabel {
+                            objectName: "offeredHost"
+                            width: parent.width
+                            text: modelData.host
+                            color: Theme.mutedText
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+            PlainLabel {
+                text: qsTr("Add it only if you sent it yourself.")
+                color: Theme.mutedText
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                spacing: 12
+                Layout.alignment: Qt.AlignHCenter
+                OutlinedButton {
+                    objectName: "declineOfferButton"
+                    text: qsTr("Cancel")
+                    onClicked: controller.declineOffer()
+                }
+                GradientButton {
+                    objectName: "acceptOfferButton"
+                    label: qsTr("Add playlist")
+                    autofocus: true
+                    onTapped: controller.acceptOffer()
+                }
             }
         }
     }
@@ -163,8 +240,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 48
             }
-            Label {
-                textFormat: Text.PlainText
+            PlainLabel {
                 text: AppScope.fill(qsTr("Playlist received: {name}. Loading…"), { name: controller.receivedName })
                 color: Theme.lightText
                 font.pixelSize: 16
@@ -187,14 +263,14 @@ Page {
             height: 28
             radius: 14
             color: Theme.accent
-            Label {
+            PlainLabel {
                 anchors.centerIn: parent
                 text: step.number
                 color: "white"
                 font.bold: true
             }
         }
-        Label {
+        PlainLabel {
             text: step.text
             color: Theme.lightText
             font.pixelSize: 16
@@ -227,7 +303,7 @@ Page {
             anchors.centerIn: parent
             width: parent.width - 24
             spacing: 4
-            Label {
+            PlainLabel {
                 visible: box.caption !== ""
                 text: box.caption
                 color: Theme.mutedText
@@ -237,6 +313,7 @@ Page {
             }
             TextEdit {
                 objectName: "valueText"
+                textFormat: TextEdit.PlainText
                 text: box.value
                 readOnly: true
                 selectByMouse: true
@@ -262,7 +339,7 @@ Page {
         closePolicy: Popup.CloseOnEscape
         onClosed: controller.registerDevice()
 
-        contentItem: Label {
+        contentItem: PlainLabel {
             objectName: "loadFailureText"
             text: failureDialog.message
             color: Theme.lightText

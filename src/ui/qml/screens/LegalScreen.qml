@@ -66,7 +66,7 @@ Page {
             width: ListView.view.width - 40
             height: kind === "gap" ? 6 : line.implicitHeight + line.above + 4
 
-            Label {
+            PlainLabel {
                 id: line
                 readonly property real above: parent.kind === "heading" ? 14 : 0
                 visible: parent.kind !== "gap"

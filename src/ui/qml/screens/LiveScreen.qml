@@ -13,6 +13,12 @@ Page {
     header: AppBar {
         title: qsTr("Live TV")
         onBackRequested: page.StackView.view.pop()
+        trailing: IconButton {
+            objectName: "tvGuideButton"
+            iconName: "guide"
+            tip: qsTr("TV Guide")
+            onClicked: page.StackView.view.push("TvGuideScreen.qml")
+        }
     }
 
     CatalogController {
@@ -28,6 +34,25 @@ Page {
 
     // Back from the player or the guide: the hearts and the recently watched list may have changed.
     StackView.onActivated: catalog.refresh()
+
+    // The first channel takes the focus once the list is there, unless the focus is already inside
+    // (an empty list leaves it to the first arrow).
+    function focusStart() {
+        if (!catalog.loaded || !TvNavigation.onTopScreen(body) || TvNavigation.hasFocusWithin(body))
+            return
+        channels.forceLayout()
+        const first = channels.itemAtIndex(0)
+        if (first)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    Connections {
+        target: catalog
+        function onLoadChanged() { Qt.callLater(page.focusStart) }
+    }
+    Connections {
+        target: channels
+        function onCountChanged() { Qt.callLater(page.focusStart) }
+    }
 
     function chooseCategory(categoryId) {
         if (!catalog.selectCategory(categoryId)) {
@@ -73,6 +98,7 @@ Page {
             id: search
             objectName: "searchField"
             hint: qsTr("Search channels")
+            downList: body.wide ? null : categories
             width: body.paneWidth - 32
             x: body.lead(body.paneX + 16, width)
             y: 4
@@ -124,7 +150,7 @@ Page {
                 onToggleFavorite: catalog.toggleFavorite(item)
             }
 
-            Label {
+            PlainLabel {
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: channels.count === 0

@@ -31,6 +31,25 @@ Page {
     // Back from the player or the details: a film just watched goes under Recently watched.
     StackView.onActivated: catalog.refresh()
 
+    // The first poster takes the focus once the grid is there, unless the focus is already inside
+    // (an empty list leaves it to the first arrow).
+    function focusStart() {
+        if (!catalog.loaded || !TvNavigation.onTopScreen(body) || TvNavigation.hasFocusWithin(body))
+            return
+        grid.forceLayout()
+        const first = grid.itemAtIndex(0)
+        if (first)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    Connections {
+        target: catalog
+        function onLoadChanged() { Qt.callLater(page.focusStart) }
+    }
+    Connections {
+        target: grid
+        function onCountChanged() { Qt.callLater(page.focusStart) }
+    }
+
     function chooseCategory(categoryId) {
         if (!catalog.selectCategory(categoryId)) {
             Common.askParentalPin(page).then(function (unlocked) {
@@ -72,6 +91,7 @@ Page {
             id: search
             objectName: "searchField"
             hint: page.contentType === "series" ? qsTr("Search series") : qsTr("Search movies")
+            downList: categories
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
@@ -107,7 +127,7 @@ Page {
             onToggleFavorite: function (index) { catalog.toggleFavorite(catalog.items.item(index)) }
         }
 
-        Label {
+        PlainLabel {
             objectName: "emptyText"
             anchors.centerIn: grid
             visible: grid.count === 0

@@ -13,13 +13,13 @@ Page {
         anchors.centerIn: parent
         spacing: 16
         TovraLogo { size: 40; anchors.horizontalCenter: parent.horizontalCenter }
-        Label {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.screenName
             color: Theme.lightText
             font.pixelSize: 22
         }
-        Label {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: AppScope.playlistName
             color: Theme.mutedText

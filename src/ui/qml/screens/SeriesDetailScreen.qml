@@ -14,7 +14,7 @@ Page {
 
     background: Rectangle { color: Theme.background }
     header: AppBar {
-        title: series.name
+        title: AppScope.isolate(series.name)
         onBackRequested: page.StackView.view.pop()
 
         trailing: IconButton {
@@ -37,6 +37,21 @@ Page {
     PlayerLauncher {
         id: launcher
         page: page
+    }
+
+    // Once loaded, the first episode takes the focus (the first season chip when there is none).
+    function focusStart() {
+        if (!series.loaded || !TvNavigation.onTopScreen(column) || TvNavigation.hasFocusWithin(column))
+            return
+        const first = episodeTiles.itemAt(0)
+        if (first)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            TvNavigation.focusFirst(column)
+    }
+    Connections {
+        target: series
+        function onLoadChanged() { Qt.callLater(page.focusStart) }
     }
 
     BusyIndicator {
@@ -95,18 +110,17 @@ Page {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     spacing: 6
-                    Label {
-                        textFormat: Text.PlainText
+                    PlainLabel {
                         objectName: "seriesName"
                         Layout.fillWidth: true
-                        text: series.name
+                        text: AppScope.isolate(series.name)
                         color: Theme.lightText
                         font.pixelSize: 24
                         font.weight: Font.ExtraBold
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignLeft
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "genre"
                         visible: series.genre !== ""
                         Layout.fillWidth: true
@@ -115,7 +129,7 @@ Page {
                         font.pixelSize: 13
                         horizontalAlignment: Text.AlignLeft
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "plot"
                         visible: series.plot !== ""
                         Layout.fillWidth: true
@@ -164,8 +178,7 @@ Page {
                         border.width: chip.selected ? 0 : 1
                         border.color: Theme.border
                     }
-                    Label {
-                        textFormat: Text.PlainText
+                    PlainLabel {
                         id: chipText
                         anchors.centerIn: parent
                         text: AppScope.fill(qsTr("Season {n}"), { n: chip.modelData })
@@ -176,7 +189,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "noEpisodes"
                 visible: series.episodes.count === 0
                 Layout.fillWidth: true
@@ -188,6 +201,7 @@ Page {
             }
 
             Repeater {
+                id: episodeTiles
                 model: series.episodes
                 delegate: TvTap {
                     id: tile
@@ -242,7 +256,7 @@ Page {
                             id: texts
                             Layout.fillWidth: true
                             spacing: 3
-                            Label {
+                            PlainLabel {
                                 Layout.fillWidth: true
                                 text: AppScope.fill(qsTr("Episode {n}"), { n: tile.number })
                                 color: Theme.accent
@@ -250,10 +264,9 @@ Page {
                                 font.bold: true
                                 horizontalAlignment: Text.AlignLeft
                             }
-                            Label {
-                                textFormat: Text.PlainText
+                            PlainLabel {
                                 Layout.fillWidth: true
-                                text: tile.title
+                                text: AppScope.isolate(tile.title)
                                 color: Theme.lightText
                                 font.pixelSize: 15
                                 wrapMode: Text.Wrap
@@ -261,7 +274,7 @@ Page {
                                 elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignLeft
                             }
-                            Label {
+                            PlainLabel {
                                 visible: tile.duration !== ""
                                 Layout.fillWidth: true
                                 text: tile.duration

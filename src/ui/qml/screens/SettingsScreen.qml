@@ -38,7 +38,7 @@ Page {
         }
         Common.askParentalPin(page).then(function (unlocked) {
             if (unlocked)
-                settings.setParentalPin("")
+                settings.setParentalPin("").then(page.showNotice)
             else
                 AppScope.reload()
         })
@@ -53,6 +53,11 @@ Page {
             else
                 page.StackView.view.replace(null, "SplashScreen.qml")
         })
+    }
+
+    function showNotice(text) {
+        if (text !== "")
+            SnackBar.show(text)
     }
 
     // The first row takes focus when the screen opens; coming back keeps the row that had it.
@@ -85,17 +90,26 @@ Page {
                     required property bool active
                     Layout.fillWidth: true
                     ListRow {
+                        id: playlistRow
+                        readonly property bool connecting: settings.switchingIndex === card.index
+                        readonly property bool failed: card.active && AppScope.failedPlaylist === card.name
                         objectName: "playlistRow" + card.index
                         radio: card.active ? "on" : "off"
-                        title: card.name
-                        subtitle: page.kindText(card.kind)
+                        title: AppScope.isolate(card.name)
+                        subtitle: connecting ? qsTr("Connecting…") : failed ? qsTr("Could not connect") : page.kindText(card.kind)
+                        subtitleColor: failed ? Theme.statusBad : Theme.mutedText
+                        // Presses wait until the switch under way has ended.
+                        blocked: settings.switching
                         onTapped: {
-                            if (card.active)
-                                return
-                            settings.switchTo(card.index).then(function (failure) {
-                                if (failure !== "")
-                                    SnackBar.show(failure)
-                            })
+                            if (!card.active)
+                                settings.switchTo(card.index).then(page.showNotice)
+                        }
+                        trailing: BusyIndicator {
+                            objectName: "connectingIndicator"
+                            visible: playlistRow.connecting
+                            running: visible
+                            implicitWidth: 28
+                            implicitHeight: 28
                         }
                     }
                 }
@@ -145,7 +159,7 @@ Page {
                     objectName: "languageRow"
                     radio: settings.language === "" ? "on" : "off"
                     title: qsTr("Same as phone")
-                    onTapped: AppScope.setLanguage("")
+                    onTapped: settings.setLanguage("").then(page.showNotice)
                 }
                 Repeater {
                     model: settings.languages
@@ -154,7 +168,7 @@ Page {
                         objectName: "languageRow_" + modelData.code
                         radio: settings.language === modelData.code ? "on" : "off"
                         title: modelData.label
-                        onTapped: AppScope.setLanguage(modelData.code)
+                        onTapped: settings.setLanguage(modelData.code).then(page.showNotice)
                     }
                 }
             }
@@ -162,7 +176,7 @@ Page {
             SectionHeader { text: qsTr("Player") }
             SettingsCard {
                 Layout.fillWidth: true
-                Label {
+                PlainLabel {
                     text: qsTr("Subtitle size")
                     color: Theme.lightText
                     font.pixelSize: 16
@@ -241,6 +255,13 @@ Page {
                     title: qsTr("Terms of use")
                     onTapped: page.open("LegalScreen.qml", { doc: "terms" })
                 }
+                ListRow {
+                    objectName: "logFileRow"
+                    iconName: "folder"
+                    title: qsTr("Log file")
+                    subtitle: settings.logFile
+                    onTapped: settings.openLogFolder()
+                }
             }
 
             OutlinedButton {
@@ -251,10 +272,10 @@ Page {
                 iconName: "logout"
                 mirrorIcon: LayoutMirroring.enabled
                 text: qsTr("Remove this playlist")
-                onClicked: page.removePlaylist()
+                onClicked: removeDialog.open()
             }
 
-            Label {
+            PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 12
                 text: settings.versionText
@@ -267,5 +288,15 @@ Page {
     ChoosePinDialog {
         id: choosePin
         controller: settings
+    }
+
+    ConfirmDialog {
+        id: removeDialog
+        objectName: "removeDialog"
+        title: qsTr("Remove this playlist?")
+        text: AppScope.fill(qsTr("\"{name}\" will be removed from this device."),
+                            { name: AppScope.isolate(AppScope.playlistName) })
+        confirmText: qsTr("Remove")
+        onConfirmed: page.removePlaylist()
     }
 }

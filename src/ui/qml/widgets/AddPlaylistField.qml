@@ -52,7 +52,7 @@ ColumnLayout {
                 }
             }
 
-            Label {
+            PlainLabel {
                 visible: holder.hint !== "" && input.activeFocus && input.length === 0 && input.preeditText.length === 0
                 x: input.leftPadding
                 y: input.topPadding
@@ -82,7 +82,7 @@ ColumnLayout {
         }
     }
 
-    Label {
+    PlainLabel {
         objectName: holder.objectName + "Error"
         visible: holder.error !== ""
         text: holder.error

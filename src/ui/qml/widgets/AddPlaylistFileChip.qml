@@ -32,7 +32,7 @@ Rectangle {
             Layout.preferredWidth: 22
             Layout.preferredHeight: 22
         }
-        Label {
+        PlainLabel {
             objectName: "fileChipText"
             Layout.fillWidth: true
             text: AppScope.fill(qsTr("{name} · {n} entries"), { name: chip.fileName, n: chip.entries })

@@ -27,7 +27,7 @@ Rectangle {
         anchors.bottomMargin: 6
         spacing: 4
 
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: qsTr("This is an Xtream Codes link")
             color: Theme.lightText
@@ -35,7 +35,7 @@ Rectangle {
             font.bold: true
             wrapMode: Text.Wrap
         }
-        Label {
+        PlainLabel {
             objectName: "xtreamLinkHint"
             Layout.fillWidth: true
             text: card.risky

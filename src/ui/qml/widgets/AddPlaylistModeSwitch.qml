@@ -45,7 +45,7 @@ Rectangle {
                     opacity: tab.selected ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: 200 } }
                 }
-                Label {
+                PlainLabel {
                     anchors.fill: parent
                     anchors.leftMargin: 8
                     anchors.rightMargin: 8

@@ -33,7 +33,7 @@ Button {
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
             }
-            Label {
+            PlainLabel {
                 text: button.text
                 color: button.enabled ? Theme.accent : Theme.mutedText
                 font.pixelSize: 15

@@ -29,7 +29,7 @@ Rectangle {
             mirrorIcon: bar.LayoutMirroring.enabled
             onClicked: bar.backRequested()
         }
-        Label {
+        PlainLabel {
             objectName: "appBarTitle"
             text: bar.title
             color: Theme.lightText

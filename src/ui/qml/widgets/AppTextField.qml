@@ -62,7 +62,7 @@ T.TextField {
     }
 
     // The hint of a field without a label.
-    Label {
+    PlainLabel {
         visible: field.label === "" && !field.floated
         text: field.placeholderText
         anchors.left: parent.left
@@ -76,7 +76,7 @@ T.TextField {
         elide: Text.ElideRight
     }
 
-    Label {
+    PlainLabel {
         visible: field.label !== ""
         text: field.label
         anchors.left: parent.left

@@ -68,13 +68,14 @@ ListView {
                 name: entry.iconName
                 color: entry.selected ? "white" : Theme.mutedText
             }
-            Label {
+            PlainLabel {
+                objectName: "categoryName"
                 anchors.verticalCenter: parent.verticalCenter
                 width: bar.vertical ? content.width - (entry.iconName !== "" ? 26 : 0) : implicitWidth
                 text: entry.kind === "all" ? qsTr("All")
                     : entry.kind === "favorites" ? qsTr("Favorites")
                     : entry.kind === "recent" ? qsTr("Recently watched")
-                    : entry.name
+                    : AppScope.isolate(entry.name)
                 color: entry.selected ? "white" : Theme.lightText
                 font.pixelSize: 14
                 font.bold: entry.selected

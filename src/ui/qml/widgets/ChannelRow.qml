@@ -5,8 +5,8 @@ import Kavrin
 
 // One channel of the Live TV list: its position in the list, logo, name (with a replay mark when
 // the provider keeps an archive), what it shows now and next, a Guide button and a heart.
-// Activating the row plays it; a long press toggles the heart like the button. A delegate of a
-// channel list (MediaListModel).
+// Activating the row plays it; a long press (or OK held, or Menu/Info) toggles the heart like the
+// button. The arrow towards the buttons enters them. A delegate of a channel list (MediaListModel).
 TvTap {
     id: row
 
@@ -23,6 +23,8 @@ TvTap {
     signal toggleFavorite()
 
     grows: false
+    holdable: true
+    innerStart: guideButton
     radius: 12
     implicitHeight: Math.max(64, content.implicitHeight + 16)
     onTapped: play()
@@ -35,7 +37,7 @@ TvTap {
         anchors.rightMargin: 8
         spacing: 12
 
-        Label {
+        PlainLabel {
             objectName: "position"
             text: row.index + 1
             color: Theme.mutedText
@@ -64,11 +66,11 @@ TvTap {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                Label {
+                PlainLabel {
                     objectName: "channelName"
                     Layout.fillWidth: implicitWidth > width
                     Layout.maximumWidth: implicitWidth
-                    text: row.name
+                    text: AppScope.isolate(row.name)
                     color: Theme.lightText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
@@ -96,6 +98,7 @@ TvTap {
             }
         }
         IconButton {
+            id: guideButton
             objectName: "guideButton"
             iconName: "guide"
             tip: qsTr("Guide")

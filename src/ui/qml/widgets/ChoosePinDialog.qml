@@ -30,7 +30,10 @@ TvDialog {
         }
         _saved = true
         close()
-        controller.setParentalPin(pin)
+        controller.setParentalPin(pin).then(function (failure) {
+            if (failure !== "")
+                SnackBar.show(failure)
+        })
     }
 
     contentItem: AppTextField {

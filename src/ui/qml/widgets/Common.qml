@@ -16,6 +16,8 @@ QtObject {
             dialog.finished.connect(function (unlocked, typed) {
                 if (!unlocked && typed.length > 0)
                     SnackBar.show(qsTr("Wrong PIN"))
+                else if (unlocked)
+                    SnackBar.dismiss(qsTr("Wrong PIN"))
                 resolve(unlocked)
                 dialog.destroy(1000)
             })

@@ -14,7 +14,7 @@ Button {
     font.bold: true
     font.capitalization: Font.MixedCase
 
-    contentItem: Label {
+    contentItem: PlainLabel {
         text: button.text
         font: button.font
         color: button.enabled ? Theme.accent : Theme.mutedText

@@ -39,7 +39,7 @@ ColumnLayout {
                 GradientStop { position: 0; color: "#FF8A00" }
                 GradientStop { position: 1; color: "#E5243B" }
             }
-            Label {
+            PlainLabel {
                 id: pillText
                 anchors.centerIn: parent
                 text: qsTr("NOW")
@@ -48,7 +48,7 @@ ColumnLayout {
                 font.weight: Font.ExtraBold
             }
         }
-        Label {
+        PlainLabel {
             objectName: "nowTitle"
             Layout.fillWidth: true
             text: now.nowTitle
@@ -59,7 +59,7 @@ ColumnLayout {
             maximumLineCount: 1
             horizontalAlignment: Text.AlignLeft
         }
-        Label {
+        PlainLabel {
             text: now.nowTimes
             color: Theme.mutedText
             font.pixelSize: line.detailed ? 12 : 11
@@ -90,7 +90,7 @@ ColumnLayout {
         visible: line.detailed && now.nowDescription !== ""
         Layout.preferredHeight: 6
     }
-    Label {
+    PlainLabel {
         visible: line.detailed && now.nowDescription !== ""
         Layout.fillWidth: true
         text: now.nowDescription
@@ -110,14 +110,14 @@ ColumnLayout {
         visible: now.hasNext
         Layout.fillWidth: true
         spacing: 0
-        Label {
+        PlainLabel {
             // Two spaces part it from the title, as written.
             text: AppScope.fill(qsTr("Next {time}"), { time: now.nextStart }) + "  "
             color: Theme.accent
             font.pixelSize: line.detailed ? 13 : 11.5
             font.weight: Font.DemiBold
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: now.nextTitle
             color: Theme.mutedText

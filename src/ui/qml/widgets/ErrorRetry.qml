@@ -28,7 +28,7 @@ Item {
             color: Theme.mutedText
         }
         Item { width: 1; height: 12 }
-        Label {
+        PlainLabel {
             width: parent.width
             text: panel.message
             color: Theme.mutedText

@@ -37,7 +37,7 @@ TvTap {
             Layout.preferredWidth: 22
             Layout.preferredHeight: 22
         }
-        Label {
+        PlainLabel {
             text: button.label
             color: "white"
             font.pixelSize: 16

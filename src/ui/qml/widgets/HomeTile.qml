@@ -75,7 +75,7 @@ TvTap {
 
         Item { Layout.fillHeight: true }
 
-        Label {
+        PlainLabel {
             objectName: "tileTitle"
             Layout.fillWidth: true
             text: tile.title
@@ -87,7 +87,7 @@ TvTap {
             minimumPixelSize: 10
             maximumLineCount: 1
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: tile.subtitle
             color: Qt.rgba(1, 1, 1, 0.85)

@@ -16,12 +16,12 @@ RowLayout {
     Layout.bottomMargin: 10
     spacing: 12
 
-    Label {
+    PlainLabel {
         text: parent.label
         color: Theme.mutedText
         font.pixelSize: 15
     }
-    Label {
+    PlainLabel {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignRight
         text: parent.value

@@ -10,6 +10,7 @@ TvTap {
 
     property string title
     property string subtitle
+    property color subtitleColor: Theme.mutedText
     property string iconName
     // A radio mark instead of the icon: "on", "off" or "" for none.
     property string radio
@@ -56,7 +57,7 @@ TvTap {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: row.title
                 color: Theme.lightText
@@ -66,11 +67,11 @@ TvTap {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 visible: row.subtitle !== ""
                 text: row.subtitle
-                color: Theme.mutedText
+                color: row.subtitleColor
                 font.pixelSize: 13
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight

@@ -46,7 +46,7 @@ TvDialog {
             width: scroller.width - 36
             spacing: 14
 
-            Label {
+            PlainLabel {
                 objectName: "m3uErrorMessage"
                 Layout.fillWidth: true
                 text: dialog.message
@@ -67,7 +67,7 @@ TvDialog {
                     dialog.switchRequested()
                 }
             }
-            Label {
+            PlainLabel {
                 visible: dialog.offerXtream
                 Layout.fillWidth: true
                 text: qsTr("Same account, same channels. Works when the provider blocks M3U downloads.")
@@ -93,7 +93,7 @@ TvDialog {
                     spacing: 8
                     RowLayout {
                         Layout.fillWidth: true
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: qsTr("Note for your provider\n(no link or password inside)")
                             color: Theme.lightText
@@ -110,6 +110,7 @@ TvDialog {
                     }
                     TextEdit {
                         objectName: "providerNoteText"
+                        textFormat: TextEdit.PlainText
                         Layout.fillWidth: true
                         text: dialog.providerNote
                         readOnly: true

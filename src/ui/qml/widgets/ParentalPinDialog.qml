@@ -22,15 +22,42 @@ TvDialog {
         finished(unlocked, field.text)
     }
 
-    contentItem: AppTextField {
-        id: field
-        objectName: "pinField"
-        label: qsTr("PIN")
-        echoMode: TextInput.Password
-        passwordCharacter: "•"
-        inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-        maximumLength: 6
-        onAccepted: dialog.finish(AppScope.checkParentalPin(text))
+    // Seconds to wait after too many wrong PINs; nothing can be tried meanwhile.
+    property int wait: AppScope.parentalPinWait()
+    Timer {
+        running: dialog.visible && dialog.wait > 0
+        interval: 250
+        repeat: true
+        onTriggered: dialog.wait = AppScope.parentalPinWait()
+    }
+
+    function tryPin() {
+        if (wait === 0)
+            finish(AppScope.checkParentalPin(field.text))
+    }
+
+    contentItem: Column {
+        spacing: 8
+        AppTextField {
+            id: field
+            objectName: "pinField"
+            width: parent.width
+            label: qsTr("PIN")
+            enabled: dialog.wait === 0
+            echoMode: TextInput.Password
+            passwordCharacter: "•"
+            inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+            maximumLength: 6
+            onAccepted: dialog.tryPin()
+        }
+        PlainLabel {
+            objectName: "pinWaitText"
+            width: parent.width
+            visible: dialog.wait > 0
+            text: AppScope.fill(qsTr("Too many wrong PINs. Try again in {n} s."), { n: dialog.wait })
+            color: Theme.mutedText
+            wrapMode: Text.Wrap
+        }
     }
 
     footer: DialogButtonBox {
@@ -44,12 +71,13 @@ TvDialog {
         }
         DialogButton {
             objectName: "unlockButton"
+            enabled: dialog.wait === 0
             text: qsTr("Unlock")
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }
 
-    onAccepted: finish(AppScope.checkParentalPin(field.text))
+    onAccepted: tryPin()
     onRejected: finish(false)
     onClosed: finish(false)
 }

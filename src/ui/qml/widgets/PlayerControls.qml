@@ -13,6 +13,14 @@ Item {
 
     signal back()
     signal guide()
+    // An arrow the focused control passes on to the screen's navigation.
+    signal navigate(int key)
+
+    // The controls the arrows move between, in no particular order (the screen picks the
+    // nearest one in the direction pressed).
+    readonly property var buttons: [backButton, guideButton, tracksButton, favoriteButton, fillButton, muteButton,
+        volumeSlider, previousButton, replayButton, playButton, forwardButton, nextButton, progressBar.seekBar]
+    readonly property Item centreButton: playButton
 
     Rectangle {
         anchors.fill: parent
@@ -34,6 +42,7 @@ Item {
             spacing: 8
 
             PlayerTopButton {
+                id: backButton
                 objectName: "backButton"
                 iconName: "back"
                 onClicked: controls.back()
@@ -47,6 +56,7 @@ Item {
                 implicitHeight: numberText.implicitHeight + 6
                 Text {
                     id: numberText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: controls.player.channelNumber
                     color: "white"
@@ -54,7 +64,15 @@ Item {
                     font.pixelSize: 16
                 }
             }
-            Label {
+            Artwork {
+                objectName: "channelLogo"
+                visible: controls.player.isLive && controls.player.logo.length > 0
+                implicitWidth: 56
+                implicitHeight: 36
+                url: controls.player.logo
+                placeholderIcon: "tv"
+            }
+            PlainLabel {
                 objectName: "title"
                 Layout.fillWidth: true
                 text: controls.player.title
@@ -74,6 +92,7 @@ Item {
                 implicitHeight: liveText.implicitHeight + 6
                 Text {
                     id: liveText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: qsTr("LIVE")
                     color: "white"
@@ -82,6 +101,7 @@ Item {
                 }
             }
             PlayerTopButton {
+                id: guideButton
                 objectName: "guideButton"
                 visible: controls.player.isLive && controls.player.guideAvailable
                 iconName: "guide"
@@ -89,6 +109,7 @@ Item {
                 onClicked: controls.guide()
             }
             PlayerTopButton {
+                id: tracksButton
                 objectName: "tracksButton"
                 visible: controls.player.hasTracks
                 iconName: "subtitles"
@@ -96,16 +117,70 @@ Item {
                 onClicked: controls.player.showTracks()
             }
             PlayerTopButton {
+                id: favoriteButton
                 objectName: "favoriteButton"
                 iconName: controls.player.isFavorite ? "heart" : "heartOutline"
                 iconColor: controls.player.isFavorite ? Theme.accent : "white"
                 onClicked: controls.player.toggleFavorite()
             }
             PlayerTopButton {
+                id: fillButton
                 objectName: "fillButton"
                 iconName: controls.player.fill ? "fit" : "fill"
                 tip: controls.player.fill ? qsTr("Fit") : qsTr("Fill")
                 onClicked: controls.player.toggleFill()
+            }
+            PlayerTopButton {
+                id: muteButton
+                objectName: "muteButton"
+                iconName: controls.player.volume.muted || controls.player.volume.level === 0 ? "volumeOff" : "volume"
+                tip: controls.player.volume.muted ? qsTr("Sound on") : qsTr("Mute")
+                onClicked: controls.player.volume.toggleMute()
+            }
+            // OK takes hold of the level: then the arrows set it, and OK or Back lets go. Until
+            // then the arrows move on, as from any other control.
+            Slider {
+                id: volumeSlider
+                objectName: "volumeSlider"
+                property bool adjusting: false
+                implicitWidth: 110
+                focusPolicy: Qt.TabFocus
+                from: 0
+                to: 100
+                stepSize: 5
+                onMoved: controls.player.volume.level = Math.round(value)
+                onActiveFocusChanged: adjusting = false
+                // Follows the keys and the wheel too, except while the user drags.
+                Binding on value {
+                    when: !volumeSlider.pressed
+                    value: controls.player.volume.muted ? 0 : controls.player.volume.level
+                    restoreMode: Binding.RestoreNone
+                }
+                Keys.onPressed: function (event) {
+                    const key = event.key
+                    if (key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Select
+                            || (volumeSlider.adjusting && (key === Qt.Key_Escape || key === Qt.Key_Back))) {
+                        volumeSlider.adjusting = !volumeSlider.adjusting
+                    } else if (key === Qt.Key_Left || key === Qt.Key_Right) {
+                        if (!volumeSlider.adjusting)
+                            controls.navigate(key)
+                        else if ((key === Qt.Key_Right) !== volumeSlider.mirrored)
+                            controls.player.volume.up()
+                        else
+                            controls.player.volume.down()
+                    } else {
+                        return
+                    }
+                    event.accepted = true
+                }
+                // The same ring as the buttons beside it; the accent while the level is held.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: "transparent"
+                    border.width: volumeSlider.activeFocus ? 3 : 0
+                    border.color: volumeSlider.adjusting ? Theme.accent : "white"
+                }
             }
         }
 
@@ -133,6 +208,7 @@ Item {
             LayoutMirroring.enabled: false
 
             PlayerRoundButton {
+                id: previousButton
                 objectName: "previousButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: controls.player.canSkip
@@ -140,6 +216,7 @@ Item {
                 onClicked: controls.player.jump(-1)
             }
             PlayerRoundButton {
+                id: replayButton
                 objectName: "replayButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !controls.player.isLive
@@ -147,6 +224,7 @@ Item {
                 onClicked: controls.player.seek(-10000)
             }
             PlayerRoundButton {
+                id: playButton
                 objectName: "playButton"
                 anchors.verticalCenter: parent.verticalCenter
                 primary: true
@@ -156,6 +234,7 @@ Item {
                 onClicked: controls.player.togglePlay()
             }
             PlayerRoundButton {
+                id: forwardButton
                 objectName: "forwardButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !controls.player.isLive
@@ -163,6 +242,7 @@ Item {
                 onClicked: controls.player.seek(10000)
             }
             PlayerRoundButton {
+                id: nextButton
                 objectName: "nextButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: controls.player.canSkip
@@ -174,6 +254,7 @@ Item {
         Item { Layout.fillHeight: true }
 
         PlayerProgressBar {
+            id: progressBar
             objectName: "progressBar"
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true

@@ -151,6 +151,22 @@ Canvas {
             ctx.beginPath(); ctx.arc(12, 12, 4.5, -0.9, 0.9, false); ctx.stroke()
             ctx.beginPath(); ctx.arc(12, 12, 8.5, -0.9, 0.9, false); ctx.stroke()
             break
+        case "volume":
+        case "volumeOff":
+            ctx.beginPath()
+            ctx.moveTo(3, 9); ctx.lineTo(7, 9); ctx.lineTo(12, 4.5); ctx.lineTo(12, 19.5); ctx.lineTo(7, 15); ctx.lineTo(3, 15)
+            ctx.closePath(); ctx.fill()
+            ctx.lineWidth = 2
+            ctx.beginPath()
+            if (name === "volume") {
+                ctx.arc(12, 12, 4.5, -0.9, 0.9, false); ctx.stroke()
+                ctx.beginPath(); ctx.arc(12, 12, 8.5, -0.9, 0.9, false)
+            } else {
+                ctx.moveTo(15, 9); ctx.lineTo(21, 15)
+                ctx.moveTo(21, 9); ctx.lineTo(15, 15)
+            }
+            ctx.stroke()
+            break
         case "heart":
             heart(ctx); ctx.fill()
             break

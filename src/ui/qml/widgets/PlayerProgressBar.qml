@@ -7,10 +7,11 @@ import Kavrin
 RowLayout {
     id: bar
     required property PlayerController player
+    readonly property Item seekBar: slider
 
     spacing: 12
 
-    Label {
+    PlainLabel {
         objectName: "positionText"
         text: bar.player.formatTime(bar.player.position)
         color: "white"
@@ -20,8 +21,22 @@ RowLayout {
         id: slider
         objectName: "seekBar"
         Layout.fillWidth: true
-        // Keys belong to the screen (left and right seek by ten seconds).
-        focusPolicy: Qt.NoFocus
+        // Reached with the arrows from the buttons above; there left and right seek by ten
+        // seconds, as they do with the controls hidden.
+        focusPolicy: Qt.TabFocus
+        Keys.onPressed: function (event) {
+            if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
+                bar.player.seek(event.key === Qt.Key_Left ? -10000 : 10000)
+                event.accepted = true
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: "transparent"
+            border.width: slider.activeFocus ? 3 : 0
+            border.color: "white"
+        }
         from: 0
         to: bar.player.duration > 0 ? bar.player.duration : 1
         enabled: bar.player.duration > 0
@@ -33,7 +48,7 @@ RowLayout {
             restoreMode: Binding.RestoreNone
         }
     }
-    Label {
+    PlainLabel {
         objectName: "durationText"
         text: bar.player.formatTime(bar.player.duration)
         color: "white"

@@ -5,6 +5,8 @@ Item {
     id: subtitles
     property string text
     property int fontSize: 30
+    // Raised while the controls are shown, so that it never covers them.
+    property int bottomMargin: 24
 
     anchors.fill: parent
 
@@ -13,7 +15,8 @@ Item {
         visible: subtitles.text.length > 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: subtitles.bottomMargin
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: 250 } }
         width: Math.min(line.implicitWidth, subtitles.width - 32) + 16
         height: line.implicitHeight + 8
         radius: 4

@@ -20,7 +20,16 @@ ToolButton {
             size: 26
         }
     }
-    ToolTip.visible: tip.length > 0 && (hovered || visualFocus)
+    // A ring as clear as the centre buttons' while the remote's focus is here.
+    background: Rectangle {
+        implicitWidth: 44
+        implicitHeight: 44
+        radius: width / 2
+        color: button.hovered || button.down ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
+        border.width: button.activeFocus ? 3 : 0
+        border.color: "white"
+    }
+    ToolTip.visible: tip.length > 0 && (hovered || activeFocus)
     ToolTip.text: tip
     ToolTip.delay: 600
 }

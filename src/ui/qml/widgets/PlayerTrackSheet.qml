@@ -17,6 +17,8 @@ Drawer {
     focus: true
     interactive: opened // no edge swipe opens it: vertical swipes zap channels
     background: Rectangle { color: Theme.surface; radius: 12 }
+    // The video goes dark behind the sheet.
+    Overlay.modal: Rectangle { color: "#99000000" }
 
     function show() {
         const sheetChoices = player.trackSheet(qsTr("Track {n}"))
@@ -85,7 +87,7 @@ Drawer {
                 color: Theme.mutedText
                 size: 18
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 Layout.bottomMargin: 8
@@ -115,7 +117,7 @@ Drawer {
                     color: tile.selected ? Theme.accent : Theme.mutedText
                     size: 22
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: tile.label
                     // On the leading edge whatever the script of the label.
@@ -142,7 +144,7 @@ Drawer {
         }
     }
 
-    Label {
+    PlainLabel {
         id: noTracks
         objectName: "noTracks"
         anchors.centerIn: parent

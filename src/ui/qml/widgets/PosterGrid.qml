@@ -4,24 +4,32 @@ import Kavrin
 
 // Posters in as many columns as fit cards at most 150 wide (12 apart, rows 14 apart), built only
 // for what is on screen. With `fitContent` it is as tall as its rows and leaves scrolling to the
-// page around it. Handle `open(index, isSeries)` and `toggleFavorite(index)`.
+// page around it. A margin inside its edges leaves room for a focused card, which grows a little,
+// so that no frame is cut (first row and column included). Handle `open(index, isSeries)` and
+// `toggleFavorite(index)`.
 GridView {
     id: grid
 
     property bool fitContent: false
-    readonly property int columns: Math.max(1, Math.ceil(width / (150 + 12)))
-    readonly property real cardWidth: (width - 12 * (columns - 1)) / columns
+    readonly property real edge: 8
+    readonly property real innerWidth: Math.max(0, width - 2 * edge)
+    readonly property int columns: Math.max(1, Math.ceil(innerWidth / (150 + 12)))
+    readonly property real cardWidth: (innerWidth - 12 * (columns - 1)) / columns
     readonly property real cardHeight: cardWidth / 0.58
 
     signal open(int index, bool isSeries)
     signal toggleFavorite(int index)
 
-    cellWidth: width / columns
+    cellWidth: innerWidth / columns
     cellHeight: cardHeight + 14
+    leftMargin: edge
+    rightMargin: edge
+    topMargin: edge
+    bottomMargin: edge
     clip: !fitContent
     interactive: !fitContent
-    implicitHeight: fitContent ? contentHeight : 400
-    height: fitContent ? contentHeight : implicitHeight
+    implicitHeight: fitContent ? contentHeight + 2 * edge : 400
+    height: fitContent ? implicitHeight : implicitHeight
     boundsBehavior: Flickable.StopAtBounds
     keyNavigationEnabled: true
     activeFocusOnTab: false

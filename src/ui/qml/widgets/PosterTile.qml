@@ -4,7 +4,7 @@ import Kavrin
 
 // A film or series poster with its name below, the rating badge over the top-left corner and a
 // heart over the top-right one when it is a favorite. Activating it opens the item; a long press
-// toggles the heart.
+// (or OK held, or Menu/Info) toggles the heart.
 TvTap {
     id: tile
 
@@ -17,6 +17,7 @@ TvTap {
     signal toggleFavorite()
 
     radius: 12
+    holdable: true
     onLongPressed: toggleFavorite()
 
     Rectangle {
@@ -62,7 +63,7 @@ TvTap {
                     name: "star"
                     color: Theme.amber
                 }
-                Label {
+                PlainLabel {
                     text: tile.ratingBadge
                     color: "white"
                     font.pixelSize: 11
@@ -84,7 +85,7 @@ TvTap {
         }
     }
 
-    Label {
+    PlainLabel {
         id: title
         anchors.left: parent.left
         anchors.right: parent.right
@@ -92,7 +93,7 @@ TvTap {
         anchors.leftMargin: 2
         anchors.rightMargin: 2
         height: 2 * fontMetrics.lineSpacing + 2
-        text: tile.name
+        text: AppScope.isolate(tile.name)
         color: Theme.lightText
         font.pixelSize: 13
         wrapMode: Text.Wrap

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kavrin
 
 // A settings section heading: small, bold, grey, upper case.
-Label {
+PlainLabel {
     topPadding: 20
     bottomPadding: 8
     leftPadding: 4

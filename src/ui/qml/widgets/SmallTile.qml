@@ -30,7 +30,7 @@ TvTap {
             Layout.preferredWidth: 22
             Layout.preferredHeight: 22
         }
-        Label {
+        PlainLabel {
             text: tile.text
             color: Theme.lightText
             font.pixelSize: 15

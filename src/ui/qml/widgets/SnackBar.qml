@@ -5,9 +5,15 @@ import QtQuick
 // The window shows them at its bottom edge (SnackBarView).
 QtObject {
     signal requested(string text, int duration)
+    signal dismissed(string text)
 
     // `duration` in milliseconds; four seconds when left out.
     function show(text, duration) {
         requested(text, duration || 4000)
+    }
+
+    // Takes the notice away early when it still shows `text`.
+    function dismiss(text) {
+        dismissed(text)
     }
 }

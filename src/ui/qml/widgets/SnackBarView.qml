@@ -24,7 +24,7 @@ Rectangle {
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 180 } }
 
-    Label {
+    PlainLabel {
         id: label
         objectName: "snackBarText"
         anchors.fill: parent
@@ -50,6 +50,10 @@ Rectangle {
             bar.open = true
             hideTimer.interval = duration
             hideTimer.restart()
+        }
+        function onDismissed(text) {
+            if (bar.text === text)
+                bar.open = false
         }
     }
 }

@@ -30,6 +30,7 @@ Item {
             Row {
                 spacing: 0.12 * logo.size
                 Text {
+                    textFormat: Text.PlainText
                     text: "KAVRIN"
                     color: "white"
                     font.weight: Font.Black
@@ -44,6 +45,7 @@ Item {
                     height: badgeText.implicitHeight + 0.08 * logo.size
                     Text {
                         id: badgeText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: "4K"
                         color: "white"
@@ -54,6 +56,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 text: "ULTRA HD PLAYER"
                 color: Theme.mutedText
                 font.weight: Font.Bold

@@ -31,7 +31,7 @@ Dialog {
         border.color: Theme.border
     }
 
-    header: Label {
+    header: PlainLabel {
         text: dialog.title
         visible: dialog.title !== ""
         color: Theme.lightText

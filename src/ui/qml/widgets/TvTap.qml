@@ -4,6 +4,9 @@ import Kavrin
 
 // The focusable, tappable wrapper of every large interactive element. Put the content inside;
 // `tapped` runs on a click, a tap, Enter, Return, Select or Space, `longPressed` on a long press.
+// With `holdable`, OK held for 600 ms or the Menu/Info key is the remote's long press (OK then
+// acts on release). A row with buttons of its own names the first in `innerStart`: the arrow
+// towards the trailing edge enters it, the other arrow from it comes back to the row.
 // While it has focus and keys are in use, it grows a little and shows a white frame.
 AbstractButton {
     id: tap
@@ -15,6 +18,8 @@ AbstractButton {
     property bool grows: true
     // Still focusable, but activation does nothing (a busy button).
     property bool blocked: false
+    property bool holdable: false
+    property Item innerStart: null
     readonly property bool showFrame: activeFocus && TvNavigation.focusVisible
 
     signal tapped()
@@ -29,15 +34,80 @@ AbstractButton {
 
     onClicked: activate()
     onPressAndHold: if (!blocked) longPressed()
-    onActiveFocusChanged: if (activeFocus) TvNavigation.ensureVisible(tap)
+    onActiveFocusChanged: {
+        if (activeFocus)
+            TvNavigation.ensureVisible(tap)
+        else
+            okHold.finish() // a hold that lost the focus ends without a tap
+    }
+
+    function isOk(key) {
+        return key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Select
+    }
+
     Keys.onPressed: function (event) {
-        // Keys of a focused button inside (a row's heart) are that button's.
-        if (tap.Window.activeFocusItem !== tap)
+        const own = tap.Window.activeFocusItem === tap
+        const trailingKey = tap.mirrored ? Qt.Key_Left : Qt.Key_Right
+        const leadingKey = tap.mirrored ? Qt.Key_Right : Qt.Key_Left
+        if (tap.innerStart && tap.innerStart.visible) {
+            if (own && event.key === trailingKey) {
+                tap.innerStart.forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+                return
+            }
+            if (!own && event.key === leadingKey && tap.Window.activeFocusItem === tap.innerStart) {
+                tap.forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+                return
+            }
+        }
+        // Other keys of a focused button inside (a row's heart) are that button's.
+        if (!own)
             return
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select) {
-            if (!event.isAutoRepeat)
-                tap.activate()
+        if (tap.isOk(event.key)) {
             event.accepted = true
+            if (event.isAutoRepeat)
+                return
+            if (tap.holdable)
+                okHold.begin()
+            else
+                tap.activate()
+        } else if (tap.holdable && (event.key === Qt.Key_Menu || event.key === Qt.Key_Info)) {
+            event.accepted = true
+            if (!event.isAutoRepeat && !tap.blocked)
+                tap.longPressed()
+        }
+    }
+    Keys.onReleased: function (event) {
+        if (!tap.isOk(event.key) || event.isAutoRepeat || !okHold.down)
+            return
+        event.accepted = true
+        if (okHold.finish())
+            tap.activate()
+    }
+
+    // OK held on a holdable tile: a long press once 600 ms have passed, else a tap on release.
+    Timer {
+        id: okHold
+        property bool down: false
+        property bool held: false
+        interval: 600
+        function begin() {
+            down = true
+            held = false
+            restart()
+        }
+        // True when the release is a tap.
+        function finish() {
+            stop()
+            const tapped = down && !held
+            down = false
+            return tapped
+        }
+        onTriggered: {
+            held = true
+            if (!tap.blocked)
+                tap.longPressed()
         }
     }
 

@@ -1,0 +1,50 @@
+#include "browse/guide_grid_model.h"
+
+GuideGridModel::GuideGridModel(CellSource cells, QObject *parent)
+    : CountedListModel(parent)
+    , _cells(std::move(cells))
+{
+}
+
+void GuideGridModel::setChannels(QList<MediaItem> channels)
+{
+    resetRows([&] { _channels = std::move(channels); });
+}
+
+void GuideGridModel::cellsChanged(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, count() - 1);
+    if (first <= last)
+        emit dataChanged(index(first), index(last), {CellsRole, LoadedRole});
+}
+
+QVariant GuideGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!isRow(index))
+        return {};
+    const MediaItem &channel = _channels.at(index.row());
+    switch (role) {
+    case NumberRole:
+        return index.row() + 1;
+    case Qt::DisplayRole:
+    case NameRole:
+        return channel.name;
+    case ImageRole:
+        return channel.image.value_or(QString());
+    case ItemRole:
+        return QVariant::fromValue(channel);
+    case LoadedRole:
+        return isLoaded && isLoaded(index.row());
+    case CellsRole:
+        return _cells(index.row());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> GuideGridModel::roleNames() const
+{
+    return {{NumberRole, "number"}, {NameRole, "name"},     {ImageRole, "image"},
+            {ItemRole, "item"},     {LoadedRole, "loaded"}, {CellsRole, "cells"}};
+}
