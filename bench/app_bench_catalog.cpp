@@ -33,14 +33,6 @@ struct Timings {
     QList<double> plainKeystrokes, plainCategories;  // the plain pass, ms
 };
 
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // A search typed letter by letter, then erased letter by letter (each erased letter widens it).
 QStringList keystrokeScript()
 {

@@ -46,14 +46,6 @@ void drawRows(GuideGridController &grid, int first)
         rows.index(row).data(GuideGridModel::CellsRole);
 }
 
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 void run(const QStringList &arguments)
 {
     const int channelCount = intArgument(arguments, QStringLiteral("--channels"), 2000);

@@ -30,14 +30,6 @@ QStringList typedAndErased(const QString &text)
     return script;
 }
 
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 void run(const QStringList &arguments)
 {
     const int total = intArgument(arguments, QStringLiteral("--items"), 300000);

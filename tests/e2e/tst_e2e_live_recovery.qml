@@ -61,7 +61,8 @@ JourneyCase {
         const level = player.volume.level
         keyClick(Qt.Key_Minus)
         compare(player.volume.level, level - 5)
-        verify(byName("volumeNotice", screen).visible)
+        verify(player.volume.noticeVisible)
+        tryVerify(function () { return byName("volumeNotice", screen).visible }, 1000, "the level is shown") // it fades in
         shot("volume")
         keyClick(Qt.Key_M)
         verify(player.volume.muted)
