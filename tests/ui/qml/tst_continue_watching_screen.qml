@@ -84,6 +84,13 @@ UiTestCase {
         keyClick(Qt.Key_Return)
         tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
         compare(Harness.catalog.playlistTitles(screen.playlist), ["The Long Goodbye of a Very Long Film Title Indeed"])
+
+        // Another film watched meanwhile: back on home it leads the row.
+        verify(awaitTask(Harness.catalog.saveFilmPosition("m1", 200, 600)))
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return screen.objectName === "homeScreen" && !stack.busy }, 3000)
+        tryVerify(function () { return entry(0) && entry(0).name === "Heat" }, 2000)
+        compare(byName("continueList").count, 3)
     }
 
     function test_removingTheLastEntryHidesTheRow() {

@@ -43,12 +43,13 @@ Page {
         onConfirmed: AppScope.requestExit()
     }
 
-    // Fills in once the films have loaded in the background; read again back from the player.
+    // Fills in once the films have loaded in the background; read again back from the player,
+    // once the player is gone: it saves its position when removed, after this screen activates.
     ContinueWatchingController {
         id: continueWatching
         objectName: "continueWatching"
     }
-    StackView.onActivated: continueWatching.refresh()
+    StackView.onActivated: Qt.callLater(continueWatching.refresh)
 
     PlayerLauncher {
         id: launcher
