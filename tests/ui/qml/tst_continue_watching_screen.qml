@@ -78,6 +78,16 @@ UiTestCase {
             waitForSnack("Removed from Continue watching")
     }
 
+    // Portrait: the row under the tiles, reached by Down from the lowest tile.
+    function test_portrait() {
+        testCase.width = 540
+        testCase.height = 960
+        startHome([["m1", 100, 600], ["m4", 300, 600]])
+        verify(byName("continueRow").visible)
+        pressUntil(Qt.Key_Down, function () { return focused().objectName.startsWith("continue_") }, 3)
+        screenshot("continue_watching_portrait")
+    }
+
     function test_okResumesTheFilm() {
         startHome([["m4", 300, 600], ["m2", 100, 600]])
         enterRow()
