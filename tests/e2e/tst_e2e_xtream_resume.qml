@@ -3,7 +3,8 @@ import QtTest
 import Kavrin
 import KavrinTest
 
-// An Xtream Codes account: Movies, a film stopped midway with Back, and played again from there.
+// An Xtream Codes account: Movies, a film stopped midway with Back, and played again from there;
+// then from home's Continue watching.
 JourneyCase {
     name: "XtreamResumeJourney"
     journeyName: "xtream"
@@ -53,5 +54,23 @@ JourneyCase {
         verify(player.position < seconds * 1000 + 20000, "not far past it: " + player.position)
         shot("resumed")
         backTo("moviesScreen")
+
+        // Home's Continue watching holds the film, with how far it went; OK resumes it again.
+        backTo("homeScreen")
+        const row = byName("continueRow", screen)
+        tryVerify(function () { return row.visible }, playLimit, "the row shows once the films are loaded")
+        const entry = byName("continue_0", row)
+        compare(entry.name, "Iron Harbor (2021)")
+        verify(entry.progress > 0.2 && entry.progress < 0.6, "progress " + entry.progress)
+        compare(focusName(), "moviesTile")
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Down)
+        compare(focusName(), "continue_0")
+        shot("continue_watching")
+        keyClick(Qt.Key_Return)
+        waitForScreen("playerScreen")
+        player = byName("player", screen)
+        tryVerify(function () { return player.resumeNoticeVisible }, playLimit, "resumed from the row")
+        backTo("homeScreen")
     }
 }

@@ -839,6 +839,19 @@ constexpr auto rows = std::to_array<Row>({
      u"لم يُعثر على شيء",
      u"Aucun résultat",
      u"No se encontró nada"},
+    // continue watching on home
+    {u"Continue watching",
+     u"متابعة المشاهدة",
+     u"Reprendre la lecture",
+     u"Seguir viendo"},
+    {u"Removed from Continue watching",
+     u"أُزيل من متابعة المشاهدة",
+     u"Retiré de Reprendre la lecture",
+     u"Quitado de Seguir viendo"},
+    {u"Could not remove it. Try again.",
+     u"تعذّرت الإزالة. حاول مرة أخرى.",
+     u"Impossible de le retirer. Réessayez.",
+     u"No se pudo quitar. Inténtalo de nuevo."},
 });
 // clang-format on
 

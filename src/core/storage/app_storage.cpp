@@ -97,6 +97,16 @@ OrderedJsonObject resumeEntries(const QSettings &settings)
 {
     return readOrderedJson(settings.value(resumePositionsKey).toString().toUtf8()).value_or(OrderedJsonObject{});
 }
+
+// A whole number field of a resume entry; none when missing or not one.
+std::optional<qint64> wholeField(const QJsonValue &entry, const QString &name)
+{
+    const QJsonValue value = entry.toObject().value(name);
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || std::trunc(number) != number || std::abs(number) > 1e15)
+        return std::nullopt;
+    return qint64(number);
+}
 } // namespace
 
 // ---- ResumeStore ----
@@ -116,6 +126,8 @@ QCoro::Task<void> ResumeStore::save(QString key, std::chrono::milliseconds posit
         QJsonObject entry{
             {QStringLiteral("p"), qint64(std::chrono::duration_cast<std::chrono::seconds>(position).count())},
             {QStringLiteral("t"), QDateTime::currentMSecsSinceEpoch()},
+            // Read by Continue watching for its progress bar; older versions ignore it.
+            {QStringLiteral("d"), qint64(std::chrono::duration_cast<std::chrono::seconds>(duration).count())},
         };
         if (const QString scope = _storage->scope(); !scope.isEmpty())
             entry.insert(playlistTag, scope);
@@ -137,11 +149,36 @@ std::optional<std::chrono::seconds> ResumeStore::positionFor(const QString &key)
                                     [&](const auto &member) { return member.first == stored; });
     if (found == entries.cend() || !found->second.isObject())
         return std::nullopt;
-    const QJsonValue p = found->second.toObject().value(QStringLiteral("p"));
-    const double seconds = p.toDouble(std::nan(""));
-    if (!p.isDouble() || std::trunc(seconds) != seconds || std::abs(seconds) > 1e15)
-        return std::nullopt;
-    return std::chrono::seconds(qint64(seconds));
+    const auto seconds = wholeField(found->second, QStringLiteral("p"));
+    return seconds ? std::optional(std::chrono::seconds(*seconds)) : std::nullopt;
+}
+
+QList<ResumeEntry> ResumeStore::entries() const
+{
+    const QString scope = _storage->scope();
+    QList<ResumeEntry> list;
+    for (const auto &[key, value] : resumeEntries(*_storage->_settings)) {
+        const auto position = wholeField(value, QStringLiteral("p"));
+        if (!position || scope.isEmpty() || value.toObject().value(playlistTag).toString() != scope)
+            continue;
+        const auto duration = wholeField(value, QStringLiteral("d"));
+        // Stored oldest first: prepended, so that equal times still come newest first.
+        list.prepend({.key = key,
+                     .position = std::chrono::seconds(*position),
+                     .savedAt = wholeField(value, QStringLiteral("t")).value_or(0),
+                     .duration = duration && *duration > 0 ? std::optional(std::chrono::seconds(*duration))
+                                                           : std::nullopt});
+    }
+    std::ranges::stable_sort(list, std::greater{}, &ResumeEntry::savedAt);
+    return list;
+}
+
+void ResumeStore::forget(const QString &storedKey)
+{
+    QSettings &settings = *_storage->_settings;
+    OrderedJsonObject entries = resumeEntries(settings);
+    if (entries.removeIf([&](const auto &member) { return member.first == storedKey; }) > 0)
+        writeSetting(settings, resumePositionsKey, QString::fromUtf8(writeOrderedJson(entries)));
 }
 
 // ---- AppStorage: opening ----

@@ -21,6 +21,14 @@ public:
 
 class AppStorage;
 
+// One stored resume position, as Continue watching lists it.
+struct ResumeEntry {
+    QString key; // the stored form (ItemKeys::resume)
+    std::chrono::seconds position{};
+    qint64 savedAt = 0;                          // ms since the epoch
+    std::optional<std::chrono::seconds> duration; // none in entries of older versions
+};
+
 // Resume positions of films and episodes, shared by all playlists; each entry remembers the
 // playlist that saved it, so that removing the playlist removes it too.
 class ResumeStore {
@@ -31,6 +39,11 @@ public:
     // otherwise forgets the key. At most maxEntries keys, the oldest saved dropped first.
     QCoro::Task<void> save(QString key, std::chrono::milliseconds position, std::chrono::milliseconds duration);
     std::optional<std::chrono::seconds> positionFor(const QString &key) const;
+    // The entries saved under the active playlist, newest first; entries of other playlists and
+    // damaged ones are left out.
+    QList<ResumeEntry> entries() const;
+    // Forgets the entry under a stored key (one that entries() gave).
+    void forget(const QString &storedKey);
 
     static constexpr int maxEntries = 200;
 

@@ -1,6 +1,7 @@
 #include "catalog_script.h"
 
 #include "shell/app_scope.h"
+#include "playback/playback.h"
 #include "playback/player_logic.h"
 
 namespace {
@@ -60,6 +61,12 @@ QCoro::Task<bool> storeWatched(MediaItem item)
 QCoro::Task<bool> storeFavorite(MediaItem item)
 {
     co_await AppScope::state()->toggleFavorite(item);
+    co_return true;
+}
+
+QCoro::Task<bool> storePosition(QString id, std::chrono::seconds position, std::chrono::seconds duration)
+{
+    co_await AppScope::state()->storage().resume().save(movieResumeKey(id), position, duration);
     co_return true;
 }
 
@@ -155,6 +162,11 @@ QCoro::QmlTask CatalogScript::markWatched(const QString &type, const QString &id
 QCoro::QmlTask CatalogScript::toggleFavorite(const QString &type, const QString &id)
 {
     return storeFavorite(find(type, id));
+}
+
+QCoro::QmlTask CatalogScript::saveFilmPosition(const QString &id, int positionSeconds, int durationSeconds)
+{
+    return storePosition(id, std::chrono::seconds(positionSeconds), std::chrono::seconds(durationSeconds));
 }
 
 int CatalogScript::requests(const QString &what) const

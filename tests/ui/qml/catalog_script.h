@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask markWatched(const QString &type, const QString &id);
     // Toggles the heart of an item of the catalogue.
     Q_INVOKABLE QCoro::QmlTask toggleFavorite(const QString &type, const QString &id);
+    // Stores a resume position of a film, as the player does when it closes.
+    Q_INVOKABLE QCoro::QmlTask saveFilmPosition(const QString &id, int positionSeconds, int durationSeconds);
 
 private:
     MediaItem find(const QString &type, const QString &id) const;

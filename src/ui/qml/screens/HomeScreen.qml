@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kavrin
 
-// The hub: clock, the three content tiles, favorites, playlists, website and the account bar.
+// The hub: clock, the three content tiles, continue watching, favorites, playlists, website and
+// the account bar.
 Page {
     id: home
     objectName: "homeScreen"
@@ -40,6 +41,19 @@ Page {
         title: qsTr("Exit?")
         confirmText: qsTr("Exit")
         onConfirmed: AppScope.requestExit()
+    }
+
+    // Fills in once the films have loaded in the background; read again back from the player,
+    // once the player is gone: it saves its position when removed, after this screen activates.
+    ContinueWatchingController {
+        id: continueWatching
+        objectName: "continueWatching"
+    }
+    StackView.onActivated: Qt.callLater(continueWatching.refresh)
+
+    PlayerLauncher {
+        id: launcher
+        page: home
     }
 
     Timer {
@@ -153,6 +167,19 @@ Page {
                 width: tiles.otherWidth
                 height: tiles.otherHeight
                 onTapped: home.open("MediaGridScreen.qml", { contentType: "series" })
+            }
+        }
+
+        ContinueWatchingRow {
+            objectName: "continueRow"
+            Layout.fillWidth: true
+            model: continueWatching.items
+            onChosen: function (index) { launcher.play(continueWatching.playlist(index)) }
+            onRemoveRequested: function (index) {
+                SnackBar.show(continueWatching.remove(index) ? qsTr("Removed from Continue watching")
+                                                             : qsTr("Could not remove it. Try again."))
+                if (continueWatching.items.count === 0)
+                    liveTile.forceActiveFocus(Qt.OtherFocusReason)
             }
         }
 
