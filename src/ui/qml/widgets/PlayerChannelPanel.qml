@@ -27,6 +27,9 @@ FocusScope {
     }
     function close() {
         shown = false
+        // Let go of the focus too: the screen would otherwise hand it back here once the item
+        // focused after closing (Retry) is hidden.
+        panel.focus = false
     }
 
     Keys.onPressed: function (event) {
@@ -55,6 +58,10 @@ FocusScope {
             focus: true
 
             function focusCurrent() {
+                // The list loads again when the app state changes (a channel watched is
+                // remembered): a hidden panel must not take the keys back then.
+                if (!panel.shown)
+                    return
                 const row = panel.currentItem ? catalog.items.count > 0 ? indexOfCurrent() : -1 : -1
                 channels.currentIndex = Math.max(row, 0)
                 channels.positionViewAtIndex(channels.currentIndex, ListView.Center)

@@ -26,6 +26,7 @@ FocusScope {
     }
     function close() {
         shown = false
+        mini.focus = false // as the channel list: the screen must not hand the focus back here
     }
 
     Keys.onPressed: function (event) {
