@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPointingDevice>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -192,6 +193,39 @@ private slots:
         mode->app();
         QCOMPARE(mode->orientations(), QStringList());
         QCOMPARE(requested.size(), 3);
+    }
+
+    // A window's size, place and maximised state are what the next start's window opens with.
+    void windowPlaceIsKeptAcrossRestarts()
+    {
+        ScreenMode *mode = ScreenMode::instance();
+        const QRect place(120, 90, 700, 480);
+        {
+            QWindow first;
+            first.setGeometry(60, 40, 400, 300);
+            first.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            mode->attachWindow(&first);
+            // The window system answers the request a little later; that answer is what is kept.
+            first.setGeometry(place);
+            QTRY_COMPARE(first.geometry(), place);
+            QTRY_COMPARE(QSettings().value(u"window/geometry"_s).toRect(), place);
+        }
+        {
+            QWindow second;
+            mode->attachWindow(&second);
+            QCOMPARE(second.geometry(), place);
+            second.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&second));
+            QTRY_COMPARE(second.geometry(), place);
+            second.showMaximized();
+            QTRY_VERIFY(QSettings().value(u"window/maximized"_s).toBool());
+        }
+        QWindow third;
+        third.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&third));
+        mode->attachWindow(&third);
+        QVERIFY(third.windowStates().testFlag(Qt::WindowMaximized));
     }
 
 private:
