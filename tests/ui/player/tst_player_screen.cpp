@@ -327,6 +327,19 @@ private slots:
         QCOMPARE(property("subtitleText", "font").value<QFont>().pixelSize(), 42);
         snapshot("film");
 
+        // The subtitle rises above the controls while they show and goes back down without them.
+        const auto sceneY = [this](const char *name, qreal at) {
+            QQuickItem *item = find(name);
+            return item->mapToScene(QPointF(0, at * item->height())).y();
+        };
+        QTRY_VERIFY(sceneY("subtitleBox", 1) <= sceneY("progressBar", 0));
+        const qreal liftedBottom = sceneY("subtitleBox", 1);
+        player->toggleControls();
+        QVERIFY(!player->controlsVisible());
+        QTRY_VERIFY(sceneY("subtitleBox", 1) > liftedBottom + 40);
+        player->toggleControls();
+        QTRY_VERIFY(sceneY("subtitleBox", 1) <= sceneY("progressBar", 0));
+
         press(Qt::Key_Info);
         QTRY_VERIFY(shown("trackList"));
         QTRY_VERIFY(find("track_audio_1") && find("track_audio_2") && find("track_subtitle_no"));
