@@ -8,6 +8,7 @@
 #include "storage_support.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 struct BenchState {
@@ -51,6 +53,33 @@ inline double timeMs(const std::function<void()> &work)
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// How long `work` takes in wall time and in CPU time of the calling thread, in milliseconds.
+// On a shared, loaded machine the wall time also holds the moments other processes had the
+// core; the thread's CPU time is the work itself. (Wall time only where the platform has no
+// per-thread clock at hand.)
+struct WallAndCpu {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+inline double threadCpuMs()
+{
+#if defined(Q_OS_UNIX)
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+#else
+    return double(QDateTime::currentMSecsSinceEpoch());
+#endif
+}
+
+inline WallAndCpu timeWallAndCpu(const std::function<void()> &work)
+{
+    const double cpuStart = threadCpuMs();
+    const double wall = timeMs(work);
+    return {wall, threadCpuMs() - cpuStart};
 }
 
 struct Spread {
