@@ -1,5 +1,7 @@
 #include "net/http_client.h"
 
+#include "load_progress.h"
+
 #include <QCoroNetworkReply>
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
@@ -97,9 +99,10 @@ struct DeleteLater {
 // not happen inside a signal of an object the coroutine is about to destroy.
 class Transfer {
 public:
-    Transfer(QNetworkReply *reply, const HttpLimits &limits)
+    Transfer(QNetworkReply *reply, const HttpLimits &limits, bool reportsProgress)
         : _reply(reply)
         , _maxBody(limits.maxBodyBytes)
+        , _reportsProgress(reportsProgress)
     {
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &_context, [this] {
             const QVariant declared = _reply->header(QNetworkRequest::ContentLengthHeader);
@@ -117,6 +120,8 @@ public:
         body += _reply->readAll();
         if (body.size() > _maxBody)
             stop(HttpError::Kind::tooLarge);
+        else if (_reportsProgress)
+            loadprogress::setDownloaded(body.size());
     }
 
     std::optional<HttpError::Kind> stopped() const { return _stopped; }
@@ -134,6 +139,7 @@ private:
 
     QNetworkReply *_reply;
     qint64 _maxBody;
+    bool _reportsProgress;
     std::optional<HttpError::Kind> _stopped;
     QObject _context; // owns the connections and the timer: they end with the transfer
 };
@@ -163,6 +169,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
     constexpr int maxRedirects = 10;
     const QDeadlineTimer deadline(limits(request.kind).totalTime);
+    if (request.kind == RequestKind::playlist)
+        loadprogress::start();
     for (int hop = 0;; ++hop) {
         HttpResponse response = co_await _sendOnce(request, deadline);
         const std::optional<QUrl> target = redirectTarget(response, request.url);
@@ -197,7 +205,7 @@ QCoro::Task<HttpResponse> HttpClient::_sendOnce(const HttpRequest &request, QDea
                                 : _manager->sendCustomRequest(networkRequest, request.method, request.body));
     HttpLimits limits = this->limits(request.kind);
     limits.totalTime = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-    Transfer transfer(reply.get(), limits);
+    Transfer transfer(reply.get(), limits, request.kind == RequestKind::playlist);
     co_await reply.get();
 
     transfer.collect();

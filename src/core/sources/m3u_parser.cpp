@@ -1,5 +1,6 @@
 #include "sources/m3u_parser.h"
 
+#include "load_progress.h"
 #include "net/gzip.h"
 
 #include <QHash>
@@ -632,7 +633,12 @@ private:
             entry.group = uncategorized();
         }
         _result.entries.append(std::move(entry));
+        if ((_result.entries.size() & (kProgressStep - 1)) == 0)
+            loadprogress::addEntries(kProgressStep);
     }
+
+    // Entries between two reports of the progress a big playlist's load shows.
+    static constexpr qsizetype kProgressStep = 4096;
 
     static const QString &uncategorized()
     {

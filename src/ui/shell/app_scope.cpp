@@ -1,7 +1,8 @@
 #include "shell/app_scope.h"
 
-#include "shell/account_text.h"
 #include "l10n/l10n.h"
+#include "load_progress.h"
+#include "shell/account_text.h"
 #include "shell/parental_pin.h"
 
 namespace {
@@ -155,6 +156,12 @@ QCoro::Task<bool> storeLanguage(QPointer<AppState> state, std::optional<AppLangu
 QCoro::QmlTask AppScope::setLanguage(const QString &code)
 {
     return storeLanguage(_state, l10n::languageFromCode(code.isEmpty() ? OptString() : OptString(code)));
+}
+
+QVariantMap AppScope::loadProgress() const
+{
+    return {{QStringLiteral("bytes"), loadprogress::downloadedBytes()},
+            {QStringLiteral("entries"), loadprogress::entriesRead()}};
 }
 
 QString AppScope::fill(const QString &text, const QVariantMap &args) const

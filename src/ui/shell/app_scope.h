@@ -65,6 +65,8 @@ public:
     Q_INVOKABLE int parentalPinWait() const;
     // Fills "{name}" placeholders of an already translated text: fill(qsTr("Season {n}"), {n: 2}).
     Q_INVOKABLE QString fill(const QString &text, const QVariantMap &args) const;
+    // How far the playlist being loaded has come: {bytes: downloaded, entries: read so far}.
+    Q_INVOKABLE QVariantMap loadProgress() const;
     // A provider's text (a playlist, category or channel name) marked with its own direction, so
     // that it keeps it in a right-to-left interface ("Adults 18+", never "+Adults 18").
     Q_INVOKABLE QString isolate(const QString &text) const;

@@ -1,5 +1,6 @@
 #include "fake_provider.h"
 #include "test_support.h"
+#include "load_progress.h"
 #include "net/http_client.h"
 
 #include <QProcess>
@@ -200,6 +201,27 @@ private slots:
         provider->serve("/list.m3u", gzipEncoded(FakeResponse::m3u(playlist)));
         HttpClient client(testLimits());
         QCOMPARE(await(client.get(provider->url("/list.m3u"), RequestKind::playlist)).body, playlist);
+    }
+
+    // A playlist's download counts its bytes for the progress a long load shows; each new one
+    // starts from nothing, and other downloads leave the count alone.
+    void playlistDownloadsReportTheirProgress()
+    {
+        const QByteArray playlist = "#EXTM3U\n" + QByteArray("#EXTINF:-1,Channel\nhttp://x/1.ts\n").repeated(4000);
+        FakeResponse trickled = FakeResponse::m3u(playlist);
+        trickled.trickleBytes = playlist.size() / 8 + 1;
+        trickled.trickleInterval = 5ms;
+        provider->serve("/list.m3u", trickled);
+        provider->serve("/guide.xml", FakeResponse::text(QByteArray(5000, 'x')));
+        HttpClient client(testLimits());
+        loadprogress::setDownloaded(123);
+        QCOMPARE(await(client.get(provider->url("/list.m3u"), RequestKind::playlist)).body.size(), playlist.size());
+        QCOMPARE(loadprogress::downloadedBytes(), playlist.size());
+        await(client.get(provider->url("/guide.xml"), RequestKind::guideLink));
+        QCOMPARE(loadprogress::downloadedBytes(), playlist.size());
+        provider->serve("/small.m3u", FakeResponse::m3u("#EXTM3U\n"));
+        await(client.get(provider->url("/small.m3u"), RequestKind::playlist));
+        QCOMPARE(loadprogress::downloadedBytes(), 8);
     }
 
     // The limit covers the whole answer: a server that keeps sending a little at a time

@@ -2,6 +2,7 @@
 // plain regular-expression reading on generated and fuzzed playlists.
 
 #include "bench/m3u_reference.h"
+#include "load_progress.h"
 #include "net/gzip.h"
 #include "sources/m3u_parser.h"
 
@@ -185,6 +186,7 @@ private slots:
     void matchesReferenceOnGeneratedPlaylists();
     void matchesReferenceOnTokenSoup();
     void bigPlaylistsReadInPartsMatchReference();
+    void entriesReadAreCounted();
     void attributesMatchPatternForEveryCharacter();
     void hostileInputStaysLinear();
 };
@@ -424,6 +426,18 @@ void TestM3uParser::bigPlaylistsReadInPartsMatchReference()
         for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
             QCOMPARE(actual[i], expected[i]);
         QCOMPARE(actual.size(), expected.size());
+    }
+}
+
+// The count a long load shows goes up as the scan goes, in steps, from both halves of a big body.
+void TestM3uParser::entriesReadAreCounted()
+{
+    const QByteArray entry = "#EXTINF:-1 tvg-name=\"A\" group-title=\"G\",A\nhttp://h/a.ts\n";
+    for (const int count : {1000, 10000, 100000}) {
+        loadprogress::start();
+        QCOMPARE(parseM3uBytes("#EXTM3U\n" + entry.repeated(count)).entries.size(), count);
+        const qint64 counted = loadprogress::entriesRead();
+        QVERIFY2(counted <= count && counted > count - 2 * 4096, qPrintable(QString::number(counted)));
     }
 }
 

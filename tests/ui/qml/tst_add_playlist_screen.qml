@@ -307,6 +307,27 @@ UiTestCase {
         compare(Harness.playlistNames(), ["Sports", "My Playlist"])
     }
 
+    Component {
+        id: progressNote
+        LoadProgressNote {}
+    }
+
+    // A long load says how far it has come: nothing for the first two seconds, then the
+    // megabytes downloaded, then the entries read; nothing once it is over.
+    function test_longLoadShowsItsProgress() {
+        Harness.setLoadProgress(0, 0)
+        const note = createTemporaryObject(progressNote, testCase.Window.contentItem, { running: true })
+        Harness.setLoadProgress(25 * 1048576, 0)
+        verify(!note.visible, "a load under two seconds shows nothing")
+        tryVerify(function () { return note.visible }, 10000, "shown once the load takes long")
+        verify(/^25.0 MB downloaded$/.test(note.text), note.text)
+        Harness.setLoadProgress(25 * 1048576, 12288)
+        tryVerify(function () { return /^12.?288 entries read$/.test(note.text) }, 5000, note.text)
+        note.running = false
+        verify(!note.visible)
+        Harness.setLoadProgress(0, 0)
+    }
+
     function test_arabic() {
         awaitTask(AppScope.setLanguage("ar"))
         startOnForm()

@@ -1,5 +1,6 @@
 #include "ui_harness.h"
 
+#include "load_progress.h"
 #include "scripted_source.h"
 #include "storage_support.h"
 
@@ -269,6 +270,13 @@ bool UiHarness::saveScreenshot(QQuickItem *item, const QString &name) const
     const QString dir = QStringLiteral(KAVRIN_UI_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     return item->window()->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void UiHarness::setLoadProgress(double bytes, double entries) const
+{
+    loadprogress::start();
+    loadprogress::setDownloaded(qint64(bytes));
+    loadprogress::addEntries(qint64(entries));
 }
 
 void UiHarness::clearStorage()

@@ -70,6 +70,8 @@ public:
     Q_INVOKABLE void pressKey(QQuickItem *item, int key) const;
     // Saves what the window shows as <build>/tests/screenshots/<name>.png.
     Q_INVOKABLE bool saveScreenshot(QQuickItem *item, const QString &name) const;
+    // Stands for a playlist download and scan that have come this far.
+    Q_INVOKABLE void setLoadProgress(double bytes, double entries) const;
 
     // Removes everything the tests stored.
     void clearStorage();

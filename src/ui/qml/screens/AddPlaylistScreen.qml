@@ -272,6 +272,12 @@ Page {
                 onTapped: page.connect()
             }
 
+            LoadProgressNote {
+                objectName: "connectProgress"
+                Layout.fillWidth: true
+                running: form.busy
+            }
+
             AddPlaylistTextButton {
                 objectName: "inboxButton"
                 visible: form.inboxAvailable

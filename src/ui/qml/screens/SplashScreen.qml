@@ -17,9 +17,18 @@ Page {
     property bool delayDone: false
 
     TovraLogo {
+        id: logo
         anchors.centerIn: parent
         width: Math.min(implicitWidth, splash.width - 48)
         size: 84
+    }
+
+    LoadProgressNote {
+        objectName: "loadProgress"
+        anchors.top: logo.bottom
+        anchors.topMargin: 24
+        anchors.horizontalCenter: parent.horizontalCenter
+        running: !splash.restoreDone
     }
 
     Timer {
