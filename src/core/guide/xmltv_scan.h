@@ -53,8 +53,6 @@ public:
             open = _openMatcher.indexIn(text, open + 1);
         if (open < 0)
             return more(last, std::max(from, text.size() - _open.size() + 1));
-        if (!last && open + _open.size() == text.size())
-            return more(last, open); // the byte after the name decides
         const qsizetype attributesStart = open + _open.size();
         const qsizetype tagEnd = text.indexOf('>', attributesStart);
         if (tagEnd < 0)
