@@ -2,7 +2,7 @@
 // channel names, programmes and matching, the same repair of broken UTF-8, the same failures,
 // whatever the slices the stream is cut into.
 
-#include "../../../bench/generators.h" // bench/ holds "compare", which must not shadow <compare>
+#include "bench/generators.h"
 #include "guide/epg_loader.h"
 #include "guide/epg_parser.h"
 #include "guide/xmltv_stream.h"
