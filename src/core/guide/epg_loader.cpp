@@ -106,9 +106,17 @@ GuideLinkMatch matchGuideBody(const QByteArray &body, const QList<M3uEntry> &liv
 {
     if (!looksLikeGzip(body))
         return matchGuideChannels(decodeGuideBody(body, &inflateGuide), liveEntries, now);
-    const auto wanted = [&liveEntries](const ChannelNameIndex &names) { return chooseChannels(names, liveEntries).wanted; };
-    XmltvRead read = readGzipXmltv(body, wanted, windowStart(now), windowEnd(now));
-    return {std::move(read.guide), chooseChannels(read.names, liveEntries).nameMatches};
+    // The names seen at the first programme are nearly always the final ones: match a long
+    // playlist against them once.
+    std::optional<std::pair<ChannelNameIndex, ChannelChoice>> last;
+    const auto choose = [&](const ChannelNameIndex &names) -> const ChannelChoice & {
+        if (!last || last->first != names)
+            last.emplace(names, chooseChannels(names, liveEntries));
+        return last->second;
+    };
+    XmltvRead read = readGzipXmltv(
+        body, [&choose](const ChannelNameIndex &names) { return choose(names).wanted; }, windowStart(now), windowEnd(now));
+    return {std::move(read.guide), choose(read.names).nameMatches};
 }
 
 QCoro::Task<GuideLinkMatch> readGuideLink(QByteArray body, QList<M3uEntry> liveEntries, QDateTime now)
