@@ -5,6 +5,8 @@
 //   kavrin_bench_files make-xmltv MEGABYTES CHANNELS FILE [SEED]
 //   kavrin_bench_files m3u FILE                               -> "entries N seconds S"
 //   kavrin_bench_files xmltv FILE CHANNELS WANTED             -> "programmes N seconds S"
+//   kavrin_bench_files xmltv-whole FILE CHANNELS WANTED       (a gzip body unpacked whole first,
+//                                                              as before the stream; for comparison)
 // The wanted channels are every (CHANNELS / WANTED)-th one; the window is three days around
 // the generated guides' present.
 
@@ -12,6 +14,7 @@
 
 #include "guide/epg_loader.h"
 #include "guide/epg_parser.h"
+#include "guide/xmltv_stream.h"
 #include "net/gzip.h"
 #include "sources/m3u_parser.h"
 
@@ -53,17 +56,28 @@ int readM3u(const QString &path)
     return result.entries.isEmpty() ? 1 : 0;
 }
 
-int readXmltv(const QString &path, int channels, int wantedCount)
+// The channel names and the wanted programmes: a gzip body read as it unpacks, as the program
+// does, unless `whole`.
+epg::GuideMap readGuideBody(const QByteArray &body, const QSet<QString> &wanted, bool whole)
+{
+    const QDateTime from = kGuideNow.addDays(-1);
+    const QDateTime to = kGuideNow.addDays(2);
+    if (!whole && looksLikeGzip(body))
+        return epg::readGzipXmltv(body, [&wanted](const epg::ChannelNameIndex &) { return wanted; }, from, to).guide;
+    const QByteArray text = epg::decodeGuideBody(body, &epg::inflateGuide);
+    const epg::ChannelNameIndex names = epg::parseXmltvChannelNames(text);
+    return epg::parseXmltv(text, wanted, from, to);
+}
+
+int readXmltv(const QString &path, int channels, int wantedCount, bool whole)
 {
     const QByteArray body = readFile(path);
     QElapsedTimer timer;
     timer.start();
-    const QByteArray text = epg::decodeGuideBody(body, &epg::inflateGuide);
-    const epg::ChannelNameIndex names = epg::parseXmltvChannelNames(text);
     QSet<QString> wanted;
     for (int c = 0; c < channels; c += std::max(1, channels / std::max(1, wantedCount)))
         wanted.insert(QString::fromLatin1(guideChannelId(c)));
-    const epg::GuideMap guide = epg::parseXmltv(text, wanted, kGuideNow.addDays(-1), kGuideNow.addDays(2));
+    const epg::GuideMap guide = readGuideBody(body, wanted, whole);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     qint64 programmes = 0;
     for (const QString &id : guide.channelIds())
@@ -75,7 +89,7 @@ int readXmltv(const QString &path, int channels, int wantedCount)
 int usage()
 {
     std::fprintf(stderr, "usage: kavrin_bench_files make-m3u ENTRIES FILE [SEED] | make-xmltv MEGABYTES CHANNELS FILE [SEED]"
-                         " | m3u FILE | xmltv FILE CHANNELS WANTED\n");
+                         " | m3u FILE | xmltv[-whole] FILE CHANNELS WANTED\n");
     return 2;
 }
 
@@ -95,7 +109,7 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("m3u") && args.size() >= 2)
         return readM3u(args[1]);
-    if (command == QLatin1String("xmltv") && args.size() >= 4)
-        return readXmltv(args[1], args[2].toInt(), args[3].toInt());
+    if ((command == QLatin1String("xmltv") || command == QLatin1String("xmltv-whole")) && args.size() >= 4)
+        return readXmltv(args[1], args[2].toInt(), args[3].toInt(), command == QLatin1String("xmltv-whole"));
     return usage();
 }

@@ -1,12 +1,16 @@
 // Guide reading on a full-size provider guide: a generated XMLTV document of 100+ MB in which
 // the playlist wants only a few channels. Prints throughput and the extra peak memory of each
 // step, against two baselines measured in the same run over the same bytes: a plain byte scan
-// (the memory-bandwidth floor) and QXmlStreamReader tokenising the document.
+// (the memory-bandwidth floor) and QXmlStreamReader tokenising the document. Then the same
+// guide as a gzip body, read the way the program reads it (unpacked a slice at a time) against
+// unpacking it whole first, in interleaved runs.
 //
-// Usage: kavrin_guide_bench [megabytes=120] [wanted channels=20]
+// Usage: kavrin_guide_bench [megabytes=120] [wanted channels=20] [gzip runs=3]
 
 #include "generators.h"
 #include "guide/epg_parser.h"
+#include "guide/xmltv_stream.h"
+#include "net/gzip.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -70,6 +74,7 @@ int main(int argc, char **argv)
 {
     const qint64 megabytes = argc > 1 ? std::max(1, atoi(argv[1])) : 120;
     const int wantedCount = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+    const int gzipRuns = argc > 3 ? std::max(0, atoi(argv[3])) : 3;
     const QDateTime now = QDateTime::currentDateTime();
 
     int channelCount = 0; // one per ten days of programmes
@@ -125,5 +130,38 @@ int main(int argc, char **argv)
                 "extra peak: resident memory a step added above what was resident before it (the guide text "
                 "itself, %.1f MB, is already resident)\n",
                 qint64(index.size()), kept, keptAll, double(bytes) / (1 << 20));
+
+    if (gzipRuns == 0)
+        return sink == 0 ? 1 : 0;
+    // The gzip body: only it stays resident; each run's extra peak is what reading it adds.
+    const QByteArray gzip = gzipCompress(xml);
+    xml = QByteArray();
+    text = QByteArray();
+    std::printf("\ngzip body: %.1f MB; every channel's names, the programmes of %lld channels, %d interleaved runs\n",
+                double(gzip.size()) / (1 << 20), qint64(wanted.size()), gzipRuns);
+    std::printf("%-34s %12s %14s %9s %9s %10s\n", "step", "time", "throughput", "/scan", "/QXml", "extra peak");
+    const auto choose = [&wanted](const epg::ChannelNameIndex &) { return wanted; };
+    const QDateTime from = now.addDays(-7);
+    const QDateTime to = now.addSecs(36 * 3600);
+    for (int run = 0; run < gzipRuns; ++run) {
+        epg::GuideMap wholeGuide;
+        const Step whole = measure([&] {
+            const QByteArray unpacked = epg::decodeGuideBody(gzip, [](const QByteArray &body) -> std::optional<QByteArray> {
+                GunzipResult result = gunzip(body);
+                return result.ok() ? std::optional(std::move(result.data)) : std::nullopt;
+            });
+            index = epg::parseXmltvChannelNames(unpacked);
+            wholeGuide = epg::parseXmltv(unpacked, choose(index), from, to);
+        });
+        epg::XmltvRead streamed;
+        const Step stream = measure([&] { streamed = epg::readGzipXmltv(gzip, choose, from, to); });
+        report("gzip unpacked whole, then read", whole, bytes, byteScan, xmlReader);
+        report("gzip read as it unpacks", stream, bytes, byteScan, xmlReader);
+        if (!(streamed.guide == wholeGuide) || streamed.names != index) {
+            std::printf("the two readings differ\n");
+            return 1;
+        }
+    }
+    std::printf("throughput and ratios over the unpacked size; extra peak above the resident gzip body\n");
     return sink == 0 ? 1 : 0;
 }

@@ -42,6 +42,10 @@ struct GuideLinkMatch {
 // matches its tvg-name or name, else its tvg-id all the same. Pure; meant for the worker.
 GuideLinkMatch matchGuideChannels(QByteArrayView utf8Xml, const QList<M3uEntry> &liveEntries, const QDateTime &now);
 
+// matchGuideChannels over a downloaded body: a gzip body is read as it unpacks, never held
+// unpacked. Throws std::runtime_error for a broken gzip body. Pure; meant for the worker.
+GuideLinkMatch matchGuideBody(const QByteArray &body, const QList<M3uEntry> &liveEntries, const QDateTime &now);
+
 // A downloaded body decoded and matched on the background worker. Fails for a broken gzip body.
 QCoro::Task<GuideLinkMatch> readGuideLink(QByteArray body, QList<M3uEntry> liveEntries, QDateTime now);
 

@@ -1,9 +1,10 @@
 #include "guide/epg_parser.h"
 
+#include "guide/xmltv_scan.h"
+
 #include "ecma_text.h"
 #include "text_case.h"
 
-#include <QByteArrayMatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,67 +41,14 @@ constexpr qint64 unixEpochJulianDay = 2'440'588;
 
 bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-bool isWordByte(char c)
-{
-    return isAsciiDigit(uchar(c)) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+using scan::isWordByte;
 
 bool isAttributeNameByte(char c) { return isWordByte(c) || c == '-'; }
 
 char16_t unit(char c) { return uchar(c); }
 char16_t unit(QChar c) { return c.unicode(); }
 
-// One element kind of the XMLTV subset, read like the pattern <name\b([^>]*)>([\s\S]*?)</name>.
-class ElementScanner {
-public:
-    explicit ElementScanner(const char *name)
-        : _open(QByteArray("<") + name)
-        , _close(QByteArray("</") + name + '>')
-        , _openMatcher(_open)
-        , _closeMatcher(_close)
-    {
-    }
-
-    struct Match {
-        QByteArrayView attributes;
-        QByteArrayView body;
-        qsizetype end;
-    };
-
-    // The first element at or after `from`. Once the first start tag has no '>' or no closing
-    // tag after it, no later one can have either, so a broken document ends the walk at once
-    // instead of rescanning the rest of the text for every stray start tag.
-    std::optional<Match> next(QByteArrayView text, qsizetype from) const
-    {
-        qsizetype open = _openMatcher.indexIn(text, from);
-        while (open >= 0 && open + _open.size() < text.size() && isWordByte(text[open + _open.size()]))
-            open = _openMatcher.indexIn(text, open + 1);
-        if (open < 0)
-            return std::nullopt;
-        const qsizetype attributesStart = open + _open.size();
-        const qsizetype tagEnd = text.indexOf('>', attributesStart);
-        if (tagEnd < 0)
-            return std::nullopt;
-        const qsizetype close = _closeMatcher.indexIn(text, tagEnd + 1);
-        if (close < 0)
-            return std::nullopt;
-        return Match{text.sliced(attributesStart, tagEnd - attributesStart), text.sliced(tagEnd + 1, close - tagEnd - 1),
-                     close + _close.size()};
-    }
-
-    // The body of the first element, or nothing.
-    std::optional<QByteArrayView> firstBody(QByteArrayView text) const
-    {
-        const auto match = next(text, 0);
-        return match ? std::optional(match->body) : std::nullopt;
-    }
-
-private:
-    QByteArray _open;
-    QByteArray _close;
-    QByteArrayMatcher _openMatcher;
-    QByteArrayMatcher _closeMatcher;
-};
+using scan::ElementScanner;
 
 // The last raw value of each of `names` among the attributes of a start tag, read like the
 // pattern ([\w-]+)="([^"]*)" applied repeatedly: only double-quoted values count.
@@ -302,6 +250,28 @@ bool isServerStartText(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
+// Malformed sequences replaced by U+FFFD, exactly as decoding the whole text at once would,
+// but a slice at a time so that a huge body is never held as UTF-16 in full.
+QByteArray replaceMalformedUtf8(QByteArrayView bytes)
+{
+    constexpr qsizetype slice = 1 << 20;
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype cut = std::min(bytes.size(), at + slice);
+        if (cut < bytes.size())
+            cut = scan::characterCut(bytes, cut, at + 1);
+        scan::appendRepaired(bytes.sliced(at, cut - at), out);
+        at = cut;
+    }
+    return out;
+}
+
+} // namespace
+
+namespace scan {
+
 // Well-formed UTF-8 (RFC 3629), many ASCII bytes at a time where it can.
 bool isWellFormedUtf8(QByteArrayView bytes)
 {
@@ -354,88 +324,147 @@ bool isWellFormedUtf8(QByteArrayView bytes)
     return true;
 }
 
-// Malformed sequences replaced by U+FFFD, exactly as decoding the whole text at once would,
-// but a slice at a time so that a huge body is never held as UTF-16 in full.
-QByteArray replaceMalformedUtf8(QByteArrayView bytes)
+qsizetype characterCut(QByteArrayView bytes, qsizetype cut, qsizetype floor)
 {
-    constexpr qsizetype slice = 1 << 20;
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype cut = std::min(bytes.size(), at + slice);
-        // Cut before a byte that starts a character, where the decoder holds no state; a
-        // character has at most three continuation bytes, so look no further back than that.
-        for (qsizetype back = 0; back <= 3 && cut < bytes.size() && cut - back - 1 > at; ++back) {
-            if ((uchar(bytes[cut - back]) & 0xC0) != 0x80) {
-                cut -= back;
-                break;
-            }
-        }
-        out += textOf(bytes.sliced(at, cut - at)).toUtf8();
-        at = cut;
+    for (qsizetype back = 0; back <= 3 && cut - back > floor; ++back) {
+        if ((uchar(bytes[cut - back]) & 0xC0) != 0x80)
+            return cut - back;
     }
-    return out;
+    return cut;
 }
 
-} // namespace
+void appendRepaired(QByteArrayView piece, QByteArray &out)
+{
+    if (isWellFormedUtf8(piece))
+        out += piece;
+    else
+        out += textOf(piece).toUtf8();
+}
+
+void Utf8Repair::add(QByteArrayView bytes, QByteArray &out)
+{
+    _held += bytes;
+    if (_held.isEmpty())
+        return;
+    const qsizetype cut = characterCut(_held, _held.size() - 1, -1);
+    appendRepaired(QByteArrayView(_held).first(cut), out);
+    _held.remove(0, cut);
+}
+
+void Utf8Repair::finish(QByteArray &out)
+{
+    appendRepaired(_held, out);
+    _held.clear();
+}
+
+const ElementScanner &channelScanner()
+{
+    static const ElementScanner scanner("channel");
+    return scanner;
+}
+
+const ElementScanner &programmeScanner()
+{
+    static const ElementScanner scanner("programme");
+    return scanner;
+}
+
+void ChannelNames::add(const ElementScanner::Match &channel)
+{
+    static const ElementScanner displayName("display-name");
+    static const std::array<QByteArrayView, 1> attributeNames{"id"};
+    const auto [idValue] = pickAttributes(channel.attributes, attributeNames);
+    if (!idValue)
+        return;
+    const QString id = textOf(*idValue);
+    qsizetype nameAt = 0;
+    while (const auto name = displayName.next(channel.body, nameAt)) {
+        nameAt = name->end;
+        const QString key = channelNameKey(unescapeXmlBytes(name->body));
+        if (key.isEmpty())
+            continue;
+        const auto known = _index.constFind(key);
+        if (known != _index.constEnd() && *known != id)
+            _ambiguous.insert(key);
+        _index.insert(key, id);
+    }
+}
+
+ChannelNameIndex ChannelNames::index() const
+{
+    ChannelNameIndex index = _index;
+    for (const QString &key : _ambiguous)
+        index.remove(key);
+    return index;
+}
+
+Programmes::Programmes(const QSet<QString> &wantedChannelIds, const QDateTime &from, const QDateTime &to)
+    : _fromMsecs(from.toMSecsSinceEpoch())
+    , _toMsecs(to.toMSecsSinceEpoch())
+{
+    for (const QString &id : wantedChannelIds)
+        _listIndex.insert(id.toUtf8(), -1);
+}
+
+void Programmes::add(const ElementScanner::Match &programme)
+{
+    static const ElementScanner title("title");
+    static const ElementScanner desc("desc");
+    static const std::array<QByteArrayView, 3> attributeNames{"channel", "start", "stop"};
+    const auto [channel, startText, stopText] = pickAttributes(programme.attributes, attributeNames);
+    if (!channel)
+        return;
+    const auto slot = _listIndex.find(QByteArray::fromRawData(channel->data(), channel->size()));
+    if (slot == _listIndex.end())
+        return;
+    const auto start = xmltvTimeMsecs(startText);
+    const auto stop = xmltvTimeMsecs(stopText);
+    if (!start || !stop || *stop <= _fromMsecs || *start > _toMsecs)
+        return;
+    const auto titleBody = title.firstBody(programme.body);
+    if (!titleBody)
+        return;
+    const auto descBody = desc.firstBody(programme.body);
+    if (*slot < 0) {
+        *slot = _lists.size();
+        _ids.append(textOf(*channel));
+        _lists.append(QList<EpgProgram>());
+    }
+    _lists[*slot].append(EpgProgram{
+        .title = unescapeXmlBytes(*titleBody),
+        .description = descBody ? OptString(unescapeXmlBytes(*descBody)) : std::nullopt,
+        .start = QDateTime::fromMSecsSinceEpoch(*start),
+        .stop = QDateTime::fromMSecsSinceEpoch(*stop),
+        .hasArchive = false,
+        .serverStart = std::nullopt,
+    });
+}
+
+GuideMap Programmes::take()
+{
+    GuideMap guide;
+    for (qsizetype i = 0; i < _ids.size(); ++i) {
+        std::stable_sort(_lists[i].begin(), _lists[i].end(),
+                         [](const EpgProgram &a, const EpgProgram &b) { return a.start < b.start; });
+        guide.insert(_ids[i], std::move(_lists[i]));
+    }
+    _ids.clear();
+    _lists.clear();
+    return guide;
+}
+
+} // namespace scan
 
 GuideMap parseXmltv(QByteArrayView utf8Xml, const QSet<QString> &wantedChannelIds, const QDateTime &from,
                     const QDateTime &to)
 {
-    static const ElementScanner programme("programme");
-    static const ElementScanner title("title");
-    static const ElementScanner desc("desc");
-    static const std::array<QByteArrayView, 3> attributeNames{"channel", "start", "stop"};
-
-    // Wanted id as UTF-8 -> index of its list, -1 until its first programme is kept.
-    QHash<QByteArray, qsizetype> listIndex;
-    for (const QString &id : wantedChannelIds)
-        listIndex.insert(id.toUtf8(), -1);
-    QStringList ids;
-    QList<QList<EpgProgram>> lists;
-    const qint64 fromMsecs = from.toMSecsSinceEpoch();
-    const qint64 toMsecs = to.toMSecsSinceEpoch();
-
+    scan::Programmes programmes(wantedChannelIds, from, to);
     qsizetype at = 0;
-    while (const auto element = programme.next(utf8Xml, at)) {
+    while (const auto element = scan::programmeScanner().next(utf8Xml, at)) {
         at = element->end;
-        const auto [channel, startText, stopText] = pickAttributes(element->attributes, attributeNames);
-        if (!channel)
-            continue;
-        const auto slot = listIndex.find(QByteArray::fromRawData(channel->data(), channel->size()));
-        if (slot == listIndex.end())
-            continue;
-        const auto start = xmltvTimeMsecs(startText);
-        const auto stop = xmltvTimeMsecs(stopText);
-        if (!start || !stop || *stop <= fromMsecs || *start > toMsecs)
-            continue;
-        const auto titleBody = title.firstBody(element->body);
-        if (!titleBody)
-            continue;
-        const auto descBody = desc.firstBody(element->body);
-        if (*slot < 0) {
-            *slot = lists.size();
-            ids.append(textOf(*channel));
-            lists.append(QList<EpgProgram>());
-        }
-        lists[*slot].append(EpgProgram{
-            .title = unescapeXmlBytes(*titleBody),
-            .description = descBody ? OptString(unescapeXmlBytes(*descBody)) : std::nullopt,
-            .start = QDateTime::fromMSecsSinceEpoch(*start),
-            .stop = QDateTime::fromMSecsSinceEpoch(*stop),
-            .hasArchive = false,
-            .serverStart = std::nullopt,
-        });
+        programmes.add(*element);
     }
-
-    GuideMap guide;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        std::stable_sort(lists[i].begin(), lists[i].end(),
-                         [](const EpgProgram &a, const EpgProgram &b) { return a.start < b.start; });
-        guide.insert(ids[i], std::move(lists[i]));
-    }
-    return guide;
+    return programmes.take();
 }
 
 std::optional<QDateTime> parseXmltvTime(const QString &text)
@@ -466,34 +495,13 @@ QString _unescapeXml(const QString &raw)
 
 ChannelNameIndex parseXmltvChannelNames(QByteArrayView utf8Xml)
 {
-    static const ElementScanner channel("channel");
-    static const ElementScanner displayName("display-name");
-    static const std::array<QByteArrayView, 1> attributeNames{"id"};
-
-    ChannelNameIndex index;
-    QSet<QString> ambiguous;
+    scan::ChannelNames names;
     qsizetype at = 0;
-    while (const auto element = channel.next(utf8Xml, at)) {
+    while (const auto element = scan::channelScanner().next(utf8Xml, at)) {
         at = element->end;
-        const auto [idValue] = pickAttributes(element->attributes, attributeNames);
-        if (!idValue)
-            continue;
-        const QString id = textOf(*idValue);
-        qsizetype nameAt = 0;
-        while (const auto name = displayName.next(element->body, nameAt)) {
-            nameAt = name->end;
-            const QString key = channelNameKey(unescapeXmlBytes(name->body));
-            if (key.isEmpty())
-                continue;
-            const auto known = index.constFind(key);
-            if (known != index.constEnd() && *known != id)
-                ambiguous.insert(key);
-            index.insert(key, id);
-        }
+        names.add(*element);
     }
-    for (const QString &key : std::as_const(ambiguous))
-        index.remove(key);
-    return index;
+    return names.index();
 }
 
 QString channelNameKey(const QString &name)
@@ -595,7 +603,7 @@ QByteArray decodeGuideBody(QByteArray body, const GzipInflate &inflate)
             throw std::runtime_error("the guide is not a valid gzip stream");
         body = std::move(*inflated);
     }
-    if (isWellFormedUtf8(body))
+    if (scan::isWellFormedUtf8(body))
         return body;
     return replaceMalformedUtf8(body);
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
+
 // What any body may unpack to unless the caller asks for less. Real playlists and guides
 // stay far below it; a gzip bomb stops here instead of exhausting memory.
 inline constexpr qsizetype kMaxGunzipBytes = qsizetype(1) << 30; // 1 GiB
@@ -27,3 +29,9 @@ QByteArray gzipCompress(QByteArrayView data, int level = 6);
 // that are not another member are ignored. A truncated or damaged stream is `corrupt`;
 // output beyond `maxBytes` stops the work and gives `tooLarge`.
 GunzipResult gunzip(QByteArrayView bytes, qsizetype maxBytes = kMaxGunzipBytes);
+
+// Unpacks as gunzip does, handing the output to `take` in slices of `sliceBytes` (the last one
+// shorter) instead of holding it: for bodies too large to keep unpacked. The error comes only
+// at the end, so slices already taken stand for nothing unless the answer is `none`.
+GunzipResult::Error gunzipSlices(QByteArrayView bytes, qsizetype sliceBytes, const std::function<void(QByteArrayView)> &take,
+                                 qsizetype maxBytes = kMaxGunzipBytes);
