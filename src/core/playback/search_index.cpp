@@ -55,15 +55,37 @@ QString fold(QStringView text)
     return folded;
 }
 
+namespace {
+// Answers kept besides the scan's: enough for a long text typed letter by letter; beyond it
+// the oldest go.
+constexpr size_t maxKeptAnswers = 16;
+} // namespace
+
 SearchIndex::SearchIndex(QList<MediaItem> items)
     : _items(std::move(items))
 {
-    _starts.reserve(_items.size());
+    const qsizetype count = _items.size();
+    _starts.reserve(size_t(count) + 1);
+    _kinds.reserve(size_t(count));
+    _categories.reserve(size_t(count));
     for (const MediaItem &item : std::as_const(_items)) {
-        _starts.append(_names.size());
+        _starts.push_back(_names.size());
         _names.append(fold(item.name));
         _names.append(QLatin1Char('\n'));
+        _kinds.push_back(quint8(item.type));
+        const QString key = categoryKey(item);
+        auto position = _categoryPositions.constFind(key);
+        if (position == _categoryPositions.cend()) {
+            position = _categoryPositions.insert(key, int(_categoryKeys.size()));
+            _categoryKeys.append(key);
+        }
+        _categories.push_back(*position);
     }
+    _starts.push_back(_names.size());
+    _names.squeeze();
+    _frequencies.assign(0x10000, 0);
+    for (const QChar c : std::as_const(_names))
+        ++_frequencies[c.unicode()];
 }
 
 QString SearchIndex::categoryKey(const MediaItem &item)
@@ -71,55 +93,103 @@ QString SearchIndex::categoryKey(const MediaItem &item)
     return enumName(item.type) + QLatin1Char(':') + item.categoryId;
 }
 
-QList<int> SearchIndex::scan(const QString &folded) const
+QStringView SearchIndex::nameAt(int row) const
 {
-    QList<int> rows;
-    const QStringMatcher matcher(folded);
-    qsizetype from = 0;
-    while ((from = matcher.indexIn(_names, from)) >= 0) {
+    return QStringView(_names).sliced(_starts[row], _starts[row + 1] - _starts[row] - 1);
+}
+
+std::vector<int> SearchIndex::scan(QStringView folded) const
+{
+    // Looks for the needle's rarest character with the vectorised character search, and
+    // compares the whole needle only where that character stands.
+    qsizetype anchor = 0;
+    for (qsizetype i = 1; i < folded.size(); ++i) {
+        if (_frequencies[folded[i].unicode()] < _frequencies[folded[anchor].unicode()])
+            anchor = i;
+    }
+    const QStringView names(_names);
+    const QChar anchorChar = folded[anchor];
+    const qsizetype length = folded.size();
+    std::vector<int> rows;
+    size_t row = 0;
+    qsizetype from = 0; // the earliest place a match may start
+    for (;;) {
+        const qsizetype at = names.indexOf(anchorChar, from + anchor);
+        if (at < 0)
+            break;
+        const qsizetype start = at - anchor;
+        if (start + length > names.size() || names.sliced(start, length) != folded) {
+            from = start + 1;
+            continue;
+        }
         // The item whose name holds the match, and on past the end of its name.
-        const auto next = std::upper_bound(_starts.cbegin(), _starts.cend(), from);
-        const int row = int(next - _starts.cbegin()) - 1;
-        rows.append(row);
-        from = next == _starts.cend() ? _names.size() : *next;
+        while (_starts[row + 1] <= start)
+            ++row;
+        rows.push_back(int(row));
+        from = _starts[++row];
     }
     return rows;
 }
 
-QList<int> SearchIndex::narrow(const QList<int> &rows, const QString &folded) const
+std::vector<int> SearchIndex::narrow(const std::vector<int> &among, QStringView folded) const
 {
-    QList<int> kept;
-    for (int row : rows) {
-        const qsizetype start = _starts[row];
-        const qsizetype length = (row + 1 < _starts.size() ? _starts[row + 1] : _names.size()) - start - 1;
-        if (QStringView(_names).mid(start, length).contains(folded))
-            kept.append(row);
+    std::vector<int> kept;
+    for (int row : among) {
+        if (nameAt(row).contains(folded))
+            kept.push_back(row);
     }
     return kept;
 }
 
-QList<int> SearchIndex::find(const QString &query, const QSet<QString> &hidden)
+const std::vector<int> &SearchIndex::matchesOf(const QString &folded)
+{
+    // The longest kept text that this one contains: every match is among its matches, in the
+    // same order.
+    while (!_answers.empty() && !folded.contains(_answers.back().first))
+        _answers.pop_back();
+    if (!_answers.empty() && _answers.back().first == folded)
+        return _answers.back().second;
+    std::vector<int> rows = _answers.empty() ? scan(folded) : narrow(_answers.back().second, folded);
+    if (_answers.size() == maxKeptAnswers)
+        _answers.erase(_answers.begin());
+    _answers.emplace_back(folded, std::move(rows));
+    return _answers.back().second;
+}
+
+Answer SearchIndex::find(const QString &query, const QSet<QString> &hidden, int maxShown)
 {
     const QString folded = fold(query);
-    if (folded.isEmpty()) {
-        _lastQuery.clear();
-        _lastRows.clear();
+    if (folded.isEmpty())
         return {};
+    std::vector<bool> blocked(size_t(_categoryKeys.size()), false);
+    for (const QString &key : hidden) {
+        const auto position = _categoryPositions.constFind(key);
+        if (position != _categoryPositions.cend())
+            blocked[size_t(*position)] = true;
     }
-    const QList<int> rows = !_lastQuery.isEmpty() && folded.contains(_lastQuery) ? narrow(_lastRows, folded) : scan(folded);
-    _lastQuery = folded;
-    _lastRows = rows;
 
-    // Read-only access: the item list is shared with the result lists, and a write access
-    // would copy all of it.
-    QList<int> first, rest;
-    for (int row : rows) {
-        if (!hidden.isEmpty() && hidden.contains(categoryKey(_items.at(row))))
+    // Names that start with the text go in `shown`, the others wait in `others`; once both
+    // hold maxShown, the rest are only counted.
+    Answer answer;
+    std::array<QList<int>, 3> others;
+    for (int row : matchesOf(folded)) {
+        if (blocked[size_t(_categories[row])])
             continue;
-        (QStringView(_names).mid(_starts.at(row)).startsWith(folded) ? first : rest).append(row);
+        const int kind = _kinds[row];
+        Group &group = answer[kind];
+        ++group.matches;
+        if (group.shown.size() < maxShown || others[kind].size() < maxShown) {
+            if (nameAt(row).startsWith(folded)) {
+                if (group.shown.size() < maxShown)
+                    group.shown.append(row);
+            } else if (others[kind].size() < maxShown) {
+                others[kind].append(row);
+            }
+        }
     }
-    first.append(rest);
-    return first;
+    for (int kind = 0; kind < 3; ++kind)
+        answer[kind].shown.append(others[kind].first(std::min(others[kind].size(), maxShown - answer[kind].shown.size())));
+    return answer;
 }
 
 } // namespace search
