@@ -83,9 +83,31 @@ SearchIndex::SearchIndex(QList<MediaItem> items)
     }
     _starts.push_back(_names.size());
     _names.squeeze();
-    _frequencies.assign(0x10000, 0);
-    for (const QChar c : std::as_const(_names))
-        ++_frequencies[c.unicode()];
+    _masks.resize(size_t(count));
+    std::vector<bool> seen(0x10000, false);
+    _bitOwners.fill(noCharacter);
+    for (size_t row = 0; row < size_t(count); ++row) {
+        for (const QChar c : nameAt(int(row))) {
+            _masks[row].add(c);
+            if (seen[c.unicode()])
+                continue;
+            seen[c.unicode()] = true;
+            int &owner = _bitOwners[size_t(CharMask::bitOf(c))];
+            owner = owner == noCharacter ? int(c.unicode()) : sharedBit;
+        }
+    }
+}
+
+int SearchIndex::CharMask::bitOf(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return unit < 128 ? unit : int((quint32(unit) * 2654435761u) >> 25);
+}
+
+void SearchIndex::CharMask::add(QChar c)
+{
+    const int bit = bitOf(c);
+    bits[bit >> 6] |= quint64(1) << (bit & 63);
 }
 
 QString SearchIndex::categoryKey(const MediaItem &item)
@@ -98,47 +120,21 @@ QStringView SearchIndex::nameAt(int row) const
     return QStringView(_names).sliced(_starts[row], _starts[row + 1] - _starts[row] - 1);
 }
 
-std::vector<int> SearchIndex::scan(QStringView folded) const
+std::vector<int> SearchIndex::matching(QStringView folded, const std::vector<int> *among) const
 {
-    // Looks for the needle's rarest character with the vectorised character search, and
-    // compares the whole needle only where that character stands.
-    qsizetype anchor = 0;
-    for (qsizetype i = 1; i < folded.size(); ++i) {
-        if (_frequencies[folded[i].unicode()] < _frequencies[folded[anchor].unicode()])
-            anchor = i;
-    }
-    const QStringView names(_names);
-    const QChar anchorChar = folded[anchor];
-    const qsizetype length = folded.size();
+    CharMask wanted;
+    for (const QChar c : folded)
+        wanted.add(c);
+    // A lone character that owns its bit: the masks alone answer.
+    const bool masksAnswer = folded.size() == 1 && _bitOwners[size_t(CharMask::bitOf(folded[0]))] == folded[0].unicode();
     std::vector<int> rows;
-    size_t row = 0;
-    qsizetype from = 0; // the earliest place a match may start
-    for (;;) {
-        const qsizetype at = names.indexOf(anchorChar, from + anchor);
-        if (at < 0)
-            break;
-        const qsizetype start = at - anchor;
-        if (start + length > names.size() || names.sliced(start, length) != folded) {
-            from = start + 1;
-            continue;
-        }
-        // The item whose name holds the match, and on past the end of its name.
-        while (_starts[row + 1] <= start)
-            ++row;
-        rows.push_back(int(row));
-        from = _starts[++row];
+    const size_t count = among ? among->size() : _masks.size();
+    for (size_t i = 0; i < count; ++i) {
+        const int row = among ? (*among)[i] : int(i);
+        if (_masks[size_t(row)].covers(wanted) && (masksAnswer || nameAt(row).contains(folded)))
+            rows.push_back(row);
     }
     return rows;
-}
-
-std::vector<int> SearchIndex::narrow(const std::vector<int> &among, QStringView folded) const
-{
-    std::vector<int> kept;
-    for (int row : among) {
-        if (nameAt(row).contains(folded))
-            kept.push_back(row);
-    }
-    return kept;
 }
 
 const std::vector<int> &SearchIndex::matchesOf(const QString &folded)
@@ -149,7 +145,7 @@ const std::vector<int> &SearchIndex::matchesOf(const QString &folded)
         _answers.pop_back();
     if (!_answers.empty() && _answers.back().first == folded)
         return _answers.back().second;
-    std::vector<int> rows = _answers.empty() ? scan(folded) : narrow(_answers.back().second, folded);
+    std::vector<int> rows = matching(folded, _answers.empty() ? nullptr : &_answers.back().second);
     if (_answers.size() == maxKeptAnswers)
         _answers.erase(_answers.begin());
     _answers.emplace_back(folded, std::move(rows));

@@ -1,9 +1,10 @@
 #pragma once
 // Search over channels, films and series at once. Names are folded once, when the index is
 // made (on a worker for big playlists): case, accents and the variant forms of Arabic letters
-// compare equal. A search is then one scan of all the folded names laid end to end; a text
-// that contains an earlier one looks only at that one's matches, and erasing a letter goes back
-// to the answer kept for the shorter text.
+// compare equal. Each name also has a mask of the characters in it, so that a search reads
+// only the names that hold all of the text's characters (and none for a lone character that
+// no other shares its bit with); a text that contains an earlier one looks only at that one's
+// matches, and erasing a letter goes back to the answer kept for the shorter text.
 
 #include "models.h"
 
@@ -53,21 +54,35 @@ public:
                 int maxShown = std::numeric_limits<int>::max());
 
 private:
-    // Positions of the items whose name contains `folded`; with `among`, only those of them.
-    std::vector<int> scan(QStringView folded) const;
-    std::vector<int> narrow(const std::vector<int> &among, QStringView folded) const;
+    // One bit for each character a name holds: every ASCII character has its own, the others
+    // share the bits by a hash.
+    struct CharMask {
+        quint64 bits[2] = {0, 0};
+        void add(QChar c);
+        bool covers(const CharMask &wanted) const
+        {
+            return (bits[0] & wanted.bits[0]) == wanted.bits[0] && (bits[1] & wanted.bits[1]) == wanted.bits[1];
+        }
+        static int bitOf(QChar c);
+    };
+
+    // Positions of the items whose name contains `folded`: of all, or of `among` only.
+    std::vector<int> matching(QStringView folded, const std::vector<int> *among) const;
     QStringView nameAt(int row) const;
     // The matches this query keeps from the kept answers, which it then extends.
     const std::vector<int> &matchesOf(const QString &folded);
 
     QList<MediaItem> _items;
-    QString _names;                   // the folded names, each followed by '\n'
+    QString _names;                   // the folded names laid end to end, each followed by '\n'
     std::vector<qsizetype> _starts;   // where each item's name starts in _names, then _names.size()
     std::vector<quint8> _kinds;       // ContentType of each item
     std::vector<int> _categories;     // each item's position in _categoryKeys
     QStringList _categoryKeys;        // distinct categoryKey()s
     QHash<QString, int> _categoryPositions;
-    std::vector<quint32> _frequencies; // how often each UTF-16 unit occurs in _names
+    std::vector<CharMask> _masks;      // each item's name's characters
+    // The one character of the names that has each bit, or noCharacter / sharedBit.
+    static constexpr int noCharacter = -1, sharedBit = -2;
+    std::array<int, 128> _bitOwners;
 
     // Answers of earlier searches, each text containing the one before, so that typing on
     // narrows the last and erasing finds its answer here. All matches, hidden ones too.

@@ -125,6 +125,7 @@ private slots:
         QTest::newRow("a letter changed") << QStringList{"spo", "spa", "sp", "spo"};
         QTest::newRow("accents and case") << QStringList{"CINE", "ciné", "CINÉMA", "cinema", "Ciném"};
         QTest::newRow("arabic letter forms") << QStringList{"ق", "قن", "قنا", "قناة", "قناه", "قنا", "أخبار", "اخبار"};
+        QTest::newRow("lone characters") << QStringList{"s", "1", "ق", "x", "ه", "ة", "É"};
         QTest::newRow("white space") << QStringList{"news ", "news  1", "  news 1", "news\t1"};
     }
     void typingErasingAndChangingTheText()
