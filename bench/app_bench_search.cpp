@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace {
@@ -68,9 +70,12 @@ void run(const QStringList &arguments)
     QStringList script = typedAndErased(QStringLiteral("CINEMA SPO"));
     script.append(typedAndErased(QString::fromUtf8("قناة")));
     QList<double> keystrokes, plain;
+    QString slowest;
     for (int round = 0; round < rounds; ++round) {
         for (const QString &typed : script) {
             keystrokes.append(timeMs([&] { controller.setQuery(typed); }));
+            if (keystrokes.last() >= *std::max_element(keystrokes.cbegin(), keystrokes.cend()))
+                slowest = typed;
             plain.append(timeMs([&] { plainPass(all, {}, typed); }));
         }
     }
@@ -82,6 +87,7 @@ void run(const QStringList &arguments)
     std::printf("    per keystroke      median %6.2f ms  worst %6.2f ms   plain pass: median %6.2f ms  worst %6.2f ms   %s\n",
                 spread.median, spread.worst, baseline.median, baseline.worst,
                 spread.worst < frameMs ? "goal met" : "GOAL MISSED");
+    std::printf("    slowest keystroke: \"%s\"\n", qPrintable(slowest));
 }
 
 const bool registered = registerBenchSection(

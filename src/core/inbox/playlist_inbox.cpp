@@ -1,7 +1,9 @@
 #include "inbox/playlist_inbox.h"
 
+#include <QCoroFuture>
 #include <QJsonDocument>
 #include <QStringDecoder>
+#include <QtConcurrent>
 
 namespace {
 
@@ -57,8 +59,9 @@ PlaylistInbox::PlaylistInbox(QUrl endpoint, std::shared_ptr<HttpClient> http, st
 
 QCoro::Task<OptString> PlaylistInbox::open()
 {
+    const std::weak_ptr<const bool> alive = _alive;
     const OptString deviceHash = co_await _deviceHash();
-    if (!deviceHash)
+    if (!deviceHash || alive.expired())
         co_return std::nullopt;
     InboxKeyPair keys;
     try {
@@ -66,20 +69,23 @@ QCoro::Task<OptString> PlaylistInbox::open()
     } catch (...) {
         co_return std::nullopt; // a damaged stored key, or a new one the store would not keep
     }
+    if (alive.expired())
+        co_return std::nullopt;
     const QString code = registrationCode(*_random);
     const std::optional<QJsonObject> answer = co_await _post(registerBody(*deviceHash, keys.publicKey, code));
-    if (!answer || !registrationAccepted(*answer))
+    if (!answer || !registrationAccepted(*answer) || alive.expired())
         co_return std::nullopt;
     co_return code;
 }
 
 QCoro::Task<QList<PlaylistConfig>> PlaylistInbox::fetch()
 {
+    const std::weak_ptr<const bool> alive = _alive;
     const OptString deviceHash = co_await _deviceHash();
-    if (!deviceHash)
+    if (!deviceHash || alive.expired())
         co_return {};
     const std::optional<QJsonObject> answer = co_await _post(fetchBody(*deviceHash));
-    if (!answer)
+    if (!answer || alive.expired())
         co_return {};
     const QJsonValue items = answer->value(QLatin1String("items"));
     if (!items.isArray() || items.toArray().isEmpty())
@@ -90,7 +96,12 @@ QCoro::Task<QList<PlaylistConfig>> PlaylistInbox::fetch()
     } catch (...) {
         co_return {};
     }
-    co_return co_await playlistsFromItems(items.toArray(), std::move(keys), _label);
+    if (alive.expired())
+        co_return {};
+    QList<PlaylistConfig> playlists = co_await _openOnWorker(items.toArray(), std::move(keys), _label, _workerProbe);
+    if (alive.expired())
+        co_return {};
+    co_return playlists;
 }
 
 QCoro::Task<std::optional<QJsonObject>> PlaylistInbox::_post(QJsonObject body)
@@ -169,8 +180,27 @@ std::optional<PlaylistConfig> PlaylistInbox::playlistFromPayload(const QByteArra
 QCoro::Task<QList<PlaylistConfig>> PlaylistInbox::playlistsFromItems(QJsonArray items, InboxKeyPair keys,
                                                                       QByteArray label)
 {
+    return _openOnWorker(std::move(items), std::move(keys), std::move(label), {});
+}
+
+QCoro::Task<QList<PlaylistConfig>> PlaylistInbox::_openOnWorker(QJsonArray items, InboxKeyPair keys, QByteArray label,
+                                                                std::function<void()> probe)
+{
+    // Owns its copies: the worker must not reach into this coroutine's frame or the inbox.
+    auto openAll = [items = std::move(items), keys = std::move(keys), label = std::move(label),
+                    probe = std::move(probe)]() {
+        if (probe)
+            probe();
+        return playlistsFromItemsHere(items, keys, label);
+    };
+    co_return co_await QtConcurrent::run(std::move(openAll));
+}
+
+QList<PlaylistConfig> PlaylistInbox::playlistsFromItemsHere(const QJsonArray &items, const InboxKeyPair &keys,
+                                                            const QByteArray &label)
+{
     QList<PlaylistConfig> playlists;
-    for (const QJsonValue &item : std::as_const(items)) {
+    for (const QJsonValue &item : items) {
         if (playlists.size() == maxPlaylistsPerFetch)
             break;
         if (!item.isObject())
@@ -180,14 +210,14 @@ QCoro::Task<QList<PlaylistConfig>> PlaylistInbox::playlistsFromItems(QJsonArray 
             continue;
         QByteArray plaintext;
         try {
-            plaintext = co_await openEnvelope(keys, *envelope, label);
+            plaintext = openEnvelopeHere(keys, *envelope, label);
         } catch (...) {
             continue; // made for another key, or damaged
         }
         if (std::optional<PlaylistConfig> playlist = playlistFromPayload(plaintext))
             playlists.append(std::move(*playlist));
     }
-    co_return playlists;
+    return playlists;
 }
 
 QJsonObject PlaylistInbox::registerBody(const QString &deviceHash, const QByteArray &publicKey, const QString &code)

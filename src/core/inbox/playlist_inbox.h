@@ -76,9 +76,15 @@ public:
     // At most this many playlists are taken from one fetch; the rest of a flood stays unopened.
     static constexpr qsizetype maxPlaylistsPerFetch = 5;
     // The playlists of the fetched items in their order, up to maxPlaylistsPerFetch; an item that
-    // fails at any step is skipped.
+    // fails at any step is skipped. Opened on the background worker.
     static QCoro::Task<QList<PlaylistConfig>> playlistsFromItems(QJsonArray items, InboxKeyPair keys,
                                                                  QByteArray label = inboxLabel());
+    // The same on the calling thread: what the worker runs.
+    static QList<PlaylistConfig> playlistsFromItemsHere(const QJsonArray &items, const InboxKeyPair &keys,
+                                                        const QByteArray &label);
+
+    // For tests: called on the worker right before it opens the items of a fetch.
+    void setWorkerProbe(std::function<void()> probe) { _workerProbe = std::move(probe); }
 
     // Request bodies and the reading of the register answer.
     static QJsonObject registerBody(const QString &deviceHash, const QByteArray &publicKey, const QString &code);
@@ -93,6 +99,8 @@ private:
     // POSTs the body as JSON and gives the answer when it is a JSON object, whatever its status;
     // nothing on any failure.
     QCoro::Task<std::optional<QJsonObject>> _post(QJsonObject body);
+    static QCoro::Task<QList<PlaylistConfig>> _openOnWorker(QJsonArray items, InboxKeyPair keys, QByteArray label,
+                                                            std::function<void()> probe);
 
     QUrl _endpoint;
     std::shared_ptr<HttpClient> _http;
@@ -100,4 +108,7 @@ private:
     DeviceHashSource _deviceHash;
     QRandomGenerator *_random;
     QByteArray _label;
+    std::function<void()> _workerProbe;
+    // Expires with the inbox: a call that resumes after it is gone touches nothing of it.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };

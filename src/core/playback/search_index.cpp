@@ -55,15 +55,59 @@ QString fold(QStringView text)
     return folded;
 }
 
+namespace {
+// Answers kept besides the scan's: enough for a long text typed letter by letter; beyond it
+// the oldest go.
+constexpr size_t maxKeptAnswers = 16;
+} // namespace
+
 SearchIndex::SearchIndex(QList<MediaItem> items)
     : _items(std::move(items))
 {
-    _starts.reserve(_items.size());
+    const qsizetype count = _items.size();
+    _starts.reserve(size_t(count) + 1);
+    _kinds.reserve(size_t(count));
+    _categories.reserve(size_t(count));
     for (const MediaItem &item : std::as_const(_items)) {
-        _starts.append(_names.size());
+        _starts.push_back(_names.size());
         _names.append(fold(item.name));
         _names.append(QLatin1Char('\n'));
+        _kinds.push_back(quint8(item.type));
+        const QString key = categoryKey(item);
+        auto position = _categoryPositions.constFind(key);
+        if (position == _categoryPositions.cend()) {
+            position = _categoryPositions.insert(key, int(_categoryKeys.size()));
+            _categoryKeys.append(key);
+        }
+        _categories.push_back(*position);
     }
+    _starts.push_back(_names.size());
+    _names.squeeze();
+    _masks.resize(size_t(count));
+    std::vector<bool> seen(0x10000, false);
+    _bitOwners.fill(noCharacter);
+    for (size_t row = 0; row < size_t(count); ++row) {
+        for (const QChar c : nameAt(int(row))) {
+            _masks[row].add(c);
+            if (seen[c.unicode()])
+                continue;
+            seen[c.unicode()] = true;
+            int &owner = _bitOwners[size_t(CharMask::bitOf(c))];
+            owner = owner == noCharacter ? int(c.unicode()) : sharedBit;
+        }
+    }
+}
+
+int SearchIndex::CharMask::bitOf(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return unit < 128 ? unit : int((quint32(unit) * 2654435761u) >> 25);
+}
+
+void SearchIndex::CharMask::add(QChar c)
+{
+    const int bit = bitOf(c);
+    bits[bit >> 6] |= quint64(1) << (bit & 63);
 }
 
 QString SearchIndex::categoryKey(const MediaItem &item)
@@ -71,55 +115,77 @@ QString SearchIndex::categoryKey(const MediaItem &item)
     return enumName(item.type) + QLatin1Char(':') + item.categoryId;
 }
 
-QList<int> SearchIndex::scan(const QString &folded) const
+QStringView SearchIndex::nameAt(int row) const
 {
-    QList<int> rows;
-    const QStringMatcher matcher(folded);
-    qsizetype from = 0;
-    while ((from = matcher.indexIn(_names, from)) >= 0) {
-        // The item whose name holds the match, and on past the end of its name.
-        const auto next = std::upper_bound(_starts.cbegin(), _starts.cend(), from);
-        const int row = int(next - _starts.cbegin()) - 1;
-        rows.append(row);
-        from = next == _starts.cend() ? _names.size() : *next;
+    return QStringView(_names).sliced(_starts[row], _starts[row + 1] - _starts[row] - 1);
+}
+
+std::vector<int> SearchIndex::matching(QStringView folded, const std::vector<int> *among) const
+{
+    CharMask wanted;
+    for (const QChar c : folded)
+        wanted.add(c);
+    // A lone character that owns its bit: the masks alone answer.
+    const bool masksAnswer = folded.size() == 1 && _bitOwners[size_t(CharMask::bitOf(folded[0]))] == folded[0].unicode();
+    std::vector<int> rows;
+    const size_t count = among ? among->size() : _masks.size();
+    for (size_t i = 0; i < count; ++i) {
+        const int row = among ? (*among)[i] : int(i);
+        if (_masks[size_t(row)].covers(wanted) && (masksAnswer || nameAt(row).contains(folded)))
+            rows.push_back(row);
     }
     return rows;
 }
 
-QList<int> SearchIndex::narrow(const QList<int> &rows, const QString &folded) const
+const std::vector<int> &SearchIndex::matchesOf(const QString &folded)
 {
-    QList<int> kept;
-    for (int row : rows) {
-        const qsizetype start = _starts[row];
-        const qsizetype length = (row + 1 < _starts.size() ? _starts[row + 1] : _names.size()) - start - 1;
-        if (QStringView(_names).mid(start, length).contains(folded))
-            kept.append(row);
-    }
-    return kept;
+    // The longest kept text that this one contains: every match is among its matches, in the
+    // same order.
+    while (!_answers.empty() && !folded.contains(_answers.back().first))
+        _answers.pop_back();
+    if (!_answers.empty() && _answers.back().first == folded)
+        return _answers.back().second;
+    std::vector<int> rows = matching(folded, _answers.empty() ? nullptr : &_answers.back().second);
+    if (_answers.size() == maxKeptAnswers)
+        _answers.erase(_answers.begin());
+    _answers.emplace_back(folded, std::move(rows));
+    return _answers.back().second;
 }
 
-QList<int> SearchIndex::find(const QString &query, const QSet<QString> &hidden)
+Answer SearchIndex::find(const QString &query, const QSet<QString> &hidden, int maxShown)
 {
     const QString folded = fold(query);
-    if (folded.isEmpty()) {
-        _lastQuery.clear();
-        _lastRows.clear();
+    if (folded.isEmpty())
         return {};
+    std::vector<bool> blocked(size_t(_categoryKeys.size()), false);
+    for (const QString &key : hidden) {
+        const auto position = _categoryPositions.constFind(key);
+        if (position != _categoryPositions.cend())
+            blocked[size_t(*position)] = true;
     }
-    const QList<int> rows = !_lastQuery.isEmpty() && folded.contains(_lastQuery) ? narrow(_lastRows, folded) : scan(folded);
-    _lastQuery = folded;
-    _lastRows = rows;
 
-    // Read-only access: the item list is shared with the result lists, and a write access
-    // would copy all of it.
-    QList<int> first, rest;
-    for (int row : rows) {
-        if (!hidden.isEmpty() && hidden.contains(categoryKey(_items.at(row))))
+    // Names that start with the text go in `shown`, the others wait in `others`; once both
+    // hold maxShown, the rest are only counted.
+    Answer answer;
+    std::array<QList<int>, 3> others;
+    for (int row : matchesOf(folded)) {
+        if (blocked[size_t(_categories[row])])
             continue;
-        (QStringView(_names).mid(_starts.at(row)).startsWith(folded) ? first : rest).append(row);
+        const int kind = _kinds[row];
+        Group &group = answer[kind];
+        ++group.matches;
+        if (group.shown.size() < maxShown || others[kind].size() < maxShown) {
+            if (nameAt(row).startsWith(folded)) {
+                if (group.shown.size() < maxShown)
+                    group.shown.append(row);
+            } else if (others[kind].size() < maxShown) {
+                others[kind].append(row);
+            }
+        }
     }
-    first.append(rest);
-    return first;
+    for (int kind = 0; kind < 3; ++kind)
+        answer[kind].shown.append(others[kind].first(std::min(others[kind].size(), maxShown - answer[kind].shown.size())));
+    return answer;
 }
 
 } // namespace search

@@ -76,16 +76,10 @@ void SearchController::load()
 
 void SearchController::refresh()
 {
-    QList<int> rows[3];
-    if (_index) {
-        for (int row : _index->find(_query, _hidden))
-            rows[int(_index->items()[row].type)].append(row);
-    }
+    const search::Answer answer = _index ? _index->find(_query, _hidden, maxShown) : search::Answer();
     for (int kind = 0; kind < 3; ++kind) {
-        _matches[kind] = int(rows[kind].size());
-        if (rows[kind].size() > maxShown)
-            rows[kind].resize(maxShown);
-        _lists[kind].show(_index ? _index->items() : QList<MediaItem>(), rows[kind]);
+        _matches[kind] = answer[kind].matches;
+        _lists[kind].show(_index ? _index->items() : QList<MediaItem>(), answer[kind].shown);
     }
     emit resultsChanged();
 }

@@ -7,7 +7,11 @@
 #include "test_playlists.h"
 
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 
@@ -26,6 +30,28 @@ QJsonObject bodyOf(const FakeRequest &request)
     return QJsonDocument::fromJson(request.body).object();
 }
 
+// A worker probe that records its thread and holds the worker until released. On the UI thread
+// it only records, so that opening there fails the test instead of hanging it.
+class WorkerHold {
+public:
+    std::shared_ptr<std::atomic<QThread *>> openedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+
+    ~WorkerHold() { release(); } // a failed check must not leave the worker waiting
+    std::function<void()> probe() const
+    {
+        return [gate = _gate, openedOn = openedOn, ui = QThread::currentThread()] {
+            *openedOn = QThread::currentThread();
+            if (QThread::currentThread() != ui)
+                gate->acquire();
+        };
+    }
+    bool reached() const { return *openedOn != nullptr; }
+    void release() const { _gate->release(); }
+
+private:
+    std::shared_ptr<QSemaphore> _gate = std::make_shared<QSemaphore>();
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(FakeResponse)
@@ -39,6 +65,14 @@ class TestPlaylistInbox : public QObject {
     QByteArray publicKey(AppState &state)
     {
         return InboxKeyPair::fromPrivate(*decodeBase64Strictly(*state.storage().inboxPrivateKey())).publicKey;
+    }
+
+    // Registers and has the website leave one m3u playlist in the inbox.
+    void deliverOnePlaylist(AppState &state)
+    {
+        QVERIFY(await(state.inbox()->open()));
+        fixture->service.deliverItem(deviceHash(state), envelopeJson(sealEnvelope(
+            publicKey(state), QJsonDocument(inboxM3uPayload("TV", "http://tv.example/l.m3u")).toJson())));
     }
 
 private slots:
@@ -259,6 +293,37 @@ private slots:
                 expected.append(m3uPlaylist(name, url));
         }
         QCOMPARE(await(state->inbox()->fetch()), expected);
+    }
+
+    // The envelopes are opened on the worker, and the UI thread keeps turning while they are.
+    void envelopesAreOpenedOnTheWorker()
+    {
+        const auto state = fixture->makeState();
+        deliverOnePlaylist(*state);
+        const WorkerHold hold;
+        state->inbox()->setWorkerProbe(hold.probe());
+
+        QCoro::Task<QList<PlaylistConfig>> fetching = state->inbox()->fetch();
+        QTRY_VERIFY_WITH_TIMEOUT(hold.reached(), 60000);
+        QVERIFY(*hold.openedOn != QThread::currentThread());
+        hold.release();
+        QCOMPARE(await(std::move(fetching)), QList<PlaylistConfig>{m3uPlaylist("TV", "http://tv.example/l.m3u")});
+    }
+
+    // An inbox that goes while its envelopes are being opened is not touched afterwards: the
+    // fetch ends with nothing.
+    void inboxGoneWhileOpening()
+    {
+        auto state = fixture->makeState();
+        deliverOnePlaylist(*state);
+        const WorkerHold hold;
+        state->inbox()->setWorkerProbe(hold.probe());
+
+        QCoro::Task<QList<PlaylistConfig>> fetching = state->inbox()->fetch();
+        QTRY_VERIFY_WITH_TIMEOUT(hold.reached(), 60000);
+        state.reset();
+        hold.release();
+        QVERIFY(await(std::move(fetching)).isEmpty());
     }
 
     void unreachableServiceGivesNothing()

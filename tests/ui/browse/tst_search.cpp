@@ -1,8 +1,8 @@
 #include "browse_fixture.h"
 #include "browse/search_controller.h"
-#include "playback/search_index.h"
 
-// Search everywhere: what compares equal, the order of the answers, and the three groups.
+// Search everywhere: the three groups, locked categories, and the lists cut at maxShown while
+// every match is counted. (What compares equal and the order: tst_search_index.)
 class TestSearch : public QObject {
     Q_OBJECT
 
@@ -11,54 +11,6 @@ class TestSearch : public QObject {
 private slots:
     void init() { fixture.start(); }
     void cleanupTestCase() { clearTestStorage(fixture.dir); }
-
-    void foldsToOneForm_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("case and accents") << QStringLiteral("cafe creme") << QStringLiteral("Café CRÈME");
-        QTest::newRow("ligature and width") << QStringLiteral("fi") << QStringLiteral("\uFB01");
-        QTest::newRow("alef with hamza above") << QStringLiteral("احمد") << QStringLiteral("أحمد");
-        QTest::newRow("alef with hamza below") << QStringLiteral("اسلام") << QStringLiteral("إسلام");
-        QTest::newRow("alef with madda, teh marbuta") << QStringLiteral("امنه") << QStringLiteral("آمنة");
-        QTest::newRow("alef wasla") << QStringLiteral("الله") << QStringLiteral("ٱلله");
-        QTest::newRow("alef maksura") << QStringLiteral("مصطفي") << QStringLiteral("مصطفى");
-        QTest::newRow("tatweel") << QStringLiteral("مصر") << QStringLiteral("مـــصر");
-        QTest::newRow("diacritics") << QStringLiteral("مصر") << QStringLiteral("مِصْرُ");
-        QTest::newRow("presentation forms") << QStringLiteral("مصر") << QStringLiteral("\uFEE3\uFEBC\uFEAE");
-        QTest::newRow("white space") << QStringLiteral("bbc one") << QStringLiteral("  BBC\t one ");
-    }
-    void foldsToOneForm()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, stored);
-        QCOMPARE(search::fold(stored), search::fold(typed));
-    }
-
-    void findsNameStartsFirstAndFollowsTyping()
-    {
-        auto item = [](ContentType type, const QString &id, const QString &name, const QString &category = "1") {
-            return mediaItem(type, id, name, category);
-        };
-        search::SearchIndex index({item(ContentType::live, "1", "Canal Sport"), item(ContentType::movie, "2", "Sportif"),
-                                   item(ContentType::series, "3", "Les Spörts"), item(ContentType::movie, "4", "Drama", "9"),
-                                   item(ContentType::movie, "5", "Sport Night", "9")});
-        auto names = [&](const QList<int> &rows) {
-            QStringList list;
-            for (int row : rows)
-                list.append(index.items()[row].name);
-            return list;
-        };
-        QCOMPARE(names(index.find("SPORT")), (QStringList{"Sportif", "Sport Night", "Canal Sport", "Les Spörts"}));
-        // Typing on narrows; erasing goes back to the wider answer.
-        QCOMPARE(names(index.find("sport n")), QStringList{"Sport Night"});
-        QCOMPARE(names(index.find("sports")), QStringList{"Les Spörts"});
-        QCOMPARE(names(index.find("spo")).size(), 4);
-        // Locked categories, by kind: a movie category "9" hides no channel of a live category "9".
-        QCOMPARE(names(index.find("sport", {"movie:9"})), (QStringList{"Sportif", "Canal Sport", "Les Spörts"}));
-        QCOMPARE(index.find("   "), QList<int>());
-        QCOMPARE(index.find("zzz"), QList<int>());
-    }
 
     void answersInThreeGroupsWithoutLockedOnes()
     {
@@ -84,6 +36,41 @@ private slots:
         QCOMPARE(controller.channels()->count(), 0);
         controller.setQuery("");
         QCOMPARE(controller.films()->count() + controller.series()->count(), 0);
+    }
+
+    // Typing on, erasing and another text each show their own matches.
+    void listsAreCutButEveryMatchIsCounted()
+    {
+        QList<MediaItem> channels;
+        for (int i = 0; i < 150; ++i)
+            channels.append(mediaItem(ContentType::live, QString::number(i), QStringLiteral("Star %1").arg(i), "1"));
+        channels.append(mediaItem(ContentType::live, "n", "News Star", "1"));
+        fixture.content->catalogs[ContentType::live] = {{{"1", "News"}}, channels};
+        fixture.content->catalogs[ContentType::movie] = {{{"1", "Films"}}, {mediaItem(ContentType::movie, "m", "Lone Star", "1")}};
+        SearchController controller;
+        controller.load();
+        QTRY_VERIFY(controller.loaded());
+        const QStringList firstStars = [] {
+            QStringList names;
+            for (int i = 0; i < SearchController::maxShown; ++i)
+                names.append(QStringLiteral("Star %1").arg(i));
+            return names;
+        }();
+
+        controller.setQuery("STAR");
+        QCOMPARE(controller.channelMatches(), 151);
+        QCOMPARE(rowNames(*controller.channels()), firstStars); // names that start with it come first
+        QCOMPARE(controller.filmMatches(), 1);
+        controller.setQuery("star 1");
+        QCOMPARE(controller.channelMatches(), 61); // 1, 10-19, 100-149
+        QCOMPARE(rowNames(*controller.channels()).first(3), (QStringList{"Star 1", "Star 10", "Star 11"}));
+        QCOMPARE(controller.filmMatches(), 0);
+        controller.setQuery("star");
+        QCOMPARE(controller.channelMatches(), 151);
+        QCOMPARE(rowNames(*controller.channels()), firstStars);
+        controller.setQuery("news");
+        QCOMPARE(rowNames(*controller.channels()), QStringList{"News Star"});
+        QCOMPARE(controller.filmMatches(), 0);
     }
 };
 
