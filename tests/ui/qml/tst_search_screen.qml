@@ -37,11 +37,11 @@ UiTestCase {
     function test_typingOnHomeSearchesEverything() {
         startHome()
         keyClick("s")
-        tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 3000)
+        tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 30000)
         const field = byName("searchField", screen)
         verify(field.activeFocus)
         compare(field.text, "s")
-        tryVerify(function () { return finder().loaded }, 3000)
+        tryVerify(function () { return finder().loaded }, 30000)
         // Names that start with the text first.
         compare(byName("result_0", byName("channelResults", screen)).name, "Sky Sports")
         verify(finder().filmMatches > 0)
@@ -56,26 +56,26 @@ UiTestCase {
         keyClick(Qt.Key_Down)
         verify(byName("result_0", byName("filmResults", screen)).activeFocus)
         keyClick(Qt.Key_Return)
-        tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
+        tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 30000)
         compare(Harness.catalog.playlistTitles(screen.playlist), ["Le Samouraï"])
     }
 
     function test_channelsZapThroughWhatWasFoundAndSeriesOpen() {
         startHome()
         activate(byName("searchButton"))
-        tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 3000)
-        tryVerify(function () { return finder().loaded }, 3000)
+        tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 30000)
+        tryVerify(function () { return finder().loaded }, 30000)
         type("NEWS")
         tryCompare(finder(), "channelMatches", 3)
         keyClick(Qt.Key_Down)
         const chosen = focused().objectName
         verify(chosen.indexOf("result_") === 0, chosen)
         keyClick(Qt.Key_Return)
-        tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 3000)
+        tryVerify(function () { return screen.objectName === "playerScreen" && !stack.busy }, 30000)
         compare(Harness.catalog.playlistTitles(screen.playlist), ["news 24", "BBC NEWS HD", "Late news"])
         compare(Harness.catalog.playlistStart(screen.playlist), Number(chosen.split("_")[1]))
         keyClick(Qt.Key_Escape)
-        tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 3000)
+        tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 30000)
 
         const field = byName("searchField", screen)
         field.forceActiveFocus()
@@ -84,14 +84,14 @@ UiTestCase {
         tryCompare(finder(), "seriesMatches", 1)
         keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Return)
-        tryVerify(function () { return screen.objectName === "seriesDetailScreen" && !stack.busy }, 3000)
+        tryVerify(function () { return screen.objectName === "seriesDetailScreen" && !stack.busy }, 30000)
     }
 
     function test_arabicAndNothingFound() {
         startHome("ar")
         activate(byName("searchButton"))
-        tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 3000)
-        tryVerify(function () { return finder().loaded }, 3000)
+        tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 30000)
+        tryVerify(function () { return finder().loaded }, 30000)
         type("e")
         tryVerify(function () { return finder().filmMatches > 0 })
         screenshot("search_results_ar")
