@@ -1,0 +1,180 @@
+// Adding and restarting with a big playlist, as a user meets it minus the drawing: an M3U link
+// of 300,000 generated entries served over loopback HTTP, added through the application state
+// (download, parse, login: what the Connect button waits for), then the three catalogues the
+// home screen's rows and screens ask for; then a restart over the same stored settings. Each
+// session runs in a fresh state; the figures are medians. All along, a 1 ms timer on the UI
+// thread measures its longest busy stretch: the goal is that it never exceeds one frame.
+
+#include "app_bench.h"
+#include "bench.h"
+#include "generators.h"
+
+#include "fake_provider.h"
+#include "load_progress.h"
+#include "sources/playlist_source.h"
+#include "test_support.h"
+
+#include <QCoroTask>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// The longest gap between ticks of a 1 ms timer on the UI thread, less the tick itself, in wall
+// time and in the thread's own CPU time: the first also holds the moments other processes had
+// the core (this machine is shared), the second is how long the thread itself was busy.
+class UiThreadWatch {
+public:
+    UiThreadWatch()
+    {
+        _tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_tick, &QTimer::timeout, [this] {
+            const qint64 now = _clock.nsecsElapsed();
+            const double cpu = threadCpuMs();
+            _worst.wallMs = std::max(_worst.wallMs, double(now - _last) / 1e6 - 1.0);
+            _worst.cpuMs = std::max(_worst.cpuMs, cpu - _lastCpu);
+            _last = now;
+            _lastCpu = cpu;
+        });
+    }
+    void start()
+    {
+        _worst = {};
+        _clock.start();
+        _last = 0;
+        _lastCpu = threadCpuMs();
+        _tick.start(1);
+    }
+    WallAndCpu stop()
+    {
+        _tick.stop();
+        return _worst;
+    }
+
+private:
+    QTimer _tick;
+    QElapsedTimer _clock;
+    qint64 _last = 0;
+    double _lastCpu = 0;
+    WallAndCpu _worst;
+};
+
+struct Session {
+    double connectMs = 0, cataloguesMs = 0, restartMs = 0;
+    WallAndCpu worstStall;
+};
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Asks for the categories and items of the three kinds, as home and its screens do.
+void loadCatalogues(PlaylistSource &source)
+{
+    for (ContentType type : {ContentType::live, ContentType::movie, ContentType::series}) {
+        await(source.categories(type));
+        await(source.items(type));
+    }
+}
+
+Session runSession(const QUrl &link)
+{
+    Session session;
+    UiThreadWatch watch;
+    auto secrets = std::make_shared<MemorySecureStore::State>();
+    QTemporaryDir dir;
+    const auto openState = [&] {
+        return std::make_unique<AppState>(
+            await(AppStorage::open(temporarySettings(dir), std::make_unique<MemorySecureStore>(secrets))),
+            &PlaylistSource::from, InboxSetup::none());
+    };
+
+    // Watched while the user waits; dropping a state at the end of a session is left out.
+    {
+        std::unique_ptr<AppState> state = openState();
+        watch.start();
+        QElapsedTimer timer;
+        timer.start();
+        await(state->connect({.name = QStringLiteral("Big"), .m3uUrl = link.toString()}));
+        session.connectMs = msSince(timer);
+        loadCatalogues(*state->source());
+        session.cataloguesMs = msSince(timer) - session.connectMs;
+        session.worstStall = watch.stop();
+    }
+    {
+        std::unique_ptr<AppState> state = openState();
+        watch.start();
+        QElapsedTimer timer;
+        timer.start();
+        if (!await(state->restore()))
+            std::printf("  the restart did not restore the playlist\n");
+        session.restartMs = msSince(timer);
+        const WallAndCpu stall = watch.stop();
+        session.worstStall = {std::max(session.worstStall.wallMs, stall.wallMs),
+                              std::max(session.worstStall.cpuMs, stall.cpuMs)};
+    }
+    return session;
+}
+
+double median(QList<double> values)
+{
+    return spreadOf(std::move(values)).median;
+}
+
+void run(const QStringList &arguments)
+{
+    const int entries = intArgument(arguments, QStringLiteral("--entries"), 300000);
+    const int sessions = intArgument(arguments, QStringLiteral("--sessions"), 5);
+    const QByteArray body = generatePlaylist(entries, 7);
+    // The provider serves from a thread of its own, as from another machine: its writes of the
+    // body must not count as the program's work on the UI thread.
+    QThread serverThread;
+    serverThread.start();
+    QObject inServerThread;
+    inServerThread.moveToThread(&serverThread);
+    std::unique_ptr<FakeProvider> provider;
+    QMetaObject::invokeMethod(&inServerThread, [&] {
+        provider = std::make_unique<FakeProvider>();
+        if (provider->listen())
+            provider->serve(QStringLiteral("/big.m3u"), FakeResponse::m3u(body));
+        else
+            provider.reset();
+    }, Qt::BlockingQueuedConnection);
+    const auto stopServer = qScopeGuard([&] {
+        QMetaObject::invokeMethod(&inServerThread, [&] { provider.reset(); }, Qt::BlockingQueuedConnection);
+        serverThread.quit();
+        serverThread.wait();
+    });
+    if (!provider) {
+        std::printf("  the loopback provider did not start\n");
+        return;
+    }
+
+    QList<double> connect, catalogues, restart, stallsWall, stallsCpu;
+    for (int i = 0; i < sessions; ++i) {
+        const Session session = runSession(provider->url(QStringLiteral("/big.m3u")));
+        connect.append(session.connectMs);
+        catalogues.append(session.cataloguesMs);
+        restart.append(session.restartMs);
+        stallsWall.append(session.worstStall.wallMs);
+        stallsCpu.append(session.worstStall.cpuMs);
+    }
+    std::printf("  %d entries, %.0f MB over loopback HTTP; %d sessions, medians.\n", entries,
+                double(body.size()) / 1e6, sessions);
+    std::printf("    Connect to home (download, parse, login)   %7.0f ms   (goal 2000 ms)\n", median(connect));
+    std::printf("    then the three catalogues                   %7.0f ms   (goal 1000 ms)\n", median(catalogues));
+    std::printf("    restart to home                             %7.0f ms   (goal 2000 ms)\n", median(restart));
+    std::printf("    UI thread busy at a stretch, worst of all sessions: %.1f ms of its own CPU   %s\n",
+                spreadOf(stallsCpu).worst, spreadOf(stallsCpu).worst < 16 ? "goal met" : "GOAL MISSED");
+    std::printf("    (longest wall-time gap between its ticks: %.1f ms, other processes' turns included)\n",
+                spreadOf(stallsWall).worst);
+    std::printf("    entries counted for the progress: %lld\n", qlonglong(loadprogress::entriesRead()));
+}
+
+const bool registered = registerBenchSection(
+    {"add-playlist", "300,000-entry M3U link over loopback: Connect, catalogues and restart, UI-thread stalls", &run});
+
+} // namespace
