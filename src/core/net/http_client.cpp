@@ -108,6 +108,8 @@ public:
             const QVariant declared = _reply->header(QNetworkRequest::ContentLengthHeader);
             if (declared.isValid() && declared.toLongLong() > _maxBody)
                 stop(HttpError::Kind::tooLarge);
+            else if (declared.isValid() && declared.toLongLong() > body.capacity())
+                body.reserve(declared.toLongLong()); // a big body is then never moved as it grows
         });
         QObject::connect(reply, &QIODevice::readyRead, &_context, [this] { collect(); });
         QTimer::singleShot(limits.totalTime, &_context, [this] { stop(HttpError::Kind::timedOut); });
@@ -117,7 +119,14 @@ public:
     {
         if (_stopped)
             return;
-        body += _reply->readAll();
+        // Straight into the body, without a copy of each piece in between.
+        const qint64 available = _reply->bytesAvailable();
+        if (available > 0) {
+            const qsizetype at = body.size();
+            body.resize(at + available);
+            const qint64 read = _reply->read(body.data() + at, available);
+            body.resize(at + std::max<qint64>(read, 0));
+        }
         if (body.size() > _maxBody)
             stop(HttpError::Kind::tooLarge);
         else if (_reportsProgress)
