@@ -860,6 +860,15 @@ constexpr auto rows = std::to_array<Row>({
      u"تعذّرت الإزالة. حاول مرة أخرى.",
      u"Impossible de le retirer. Réessayez.",
      u"No se pudo quitar. Inténtalo de nuevo."},
+    // an episode in continue watching: its season and number, and the next one to watch
+    {u"S{season} E{episode}",
+     u"م{season} ح{episode}",
+     u"S{season} E{episode}",
+     u"T{season} E{episode}"},
+    {u"Next: {episode}",
+     u"التالية: {episode}",
+     u"Suivant : {episode}",
+     u"Siguiente: {episode}"},
 });
 // clang-format on
 

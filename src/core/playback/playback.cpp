@@ -76,3 +76,8 @@ QString episodeResumeKey(const QString &seriesId, const QString &episodeId)
 {
     return QStringLiteral("episode:") + stableHash(seriesId + QLatin1Char('/') + episodeId);
 }
+
+QString seriesResumeKey(const QString &seriesId)
+{
+    return QStringLiteral("series:") + stableHash(seriesId);
+}

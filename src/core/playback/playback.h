@@ -20,3 +20,5 @@ QString trackLabel(const QString &fallback, const std::optional<QString> &langua
 // Resume keys of films and episodes (live channels and replays have none).
 QString movieResumeKey(const QString &movieId);
 QString episodeResumeKey(const QString &seriesId, const QString &episodeId);
+// The key a series' episodes are stored under together: which one was watched to its end.
+QString seriesResumeKey(const QString &seriesId);

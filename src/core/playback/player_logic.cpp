@@ -77,6 +77,13 @@ int swipeDelta(double velocity)
     return velocity < 0 ? +1 : -1;
 }
 
+OptString seriesKeyOf(const PlayerEntry &entry)
+{
+    if (!entry.resumeKey || !entry.resumeKey->startsWith(QLatin1String("episode:")))
+        return std::nullopt;
+    return seriesResumeKey(entry.item.id);
+}
+
 std::optional<milliseconds> resumeTarget(std::optional<seconds> stored, milliseconds duration)
 {
     if (!stored || *stored >= duration - seconds(90))

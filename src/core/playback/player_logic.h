@@ -54,6 +54,10 @@ int wrapIndex(int index, int delta, int count);
 // upwards): +1 up, -1 down, 0 for a drag too slow to count.
 int swipeDelta(double velocity);
 
+// The key an episode's series is stored under (the series is the episode entry's item); none
+// for other entries.
+OptString seriesKeyOf(const PlayerEntry &entry);
+
 // Where to resume: the stored position, unless it lies in the last 90 seconds (or past the end).
 std::optional<milliseconds> resumeTarget(std::optional<seconds> stored, milliseconds duration);
 

@@ -29,6 +29,10 @@ const QString listsGroup = QStringLiteral("lists/");
 const QString favoritesKind = QStringLiteral("favorites");
 const QString recentKind = QStringLiteral("recent");
 const QString playlistTag = QStringLiteral("l");
+// An episode's resume entry names its series ("s"); a series' marker names the episode watched
+// to its end ("f"). Both hold stored keys only.
+const QString seriesTag = QStringLiteral("s");
+const QString finishedTag = QStringLiteral("f");
 
 // Secrets that older installations kept in the plain store, in the order they are moved.
 const QStringList oldPlainSecrets{playlistsKey, loginDraftKey, parentalPinKey};
@@ -98,6 +102,12 @@ OrderedJsonObject resumeEntries(const QSettings &settings)
     return readOrderedJson(settings.value(resumePositionsKey).toString().toUtf8()).value_or(OrderedJsonObject{});
 }
 
+// Whether a resume entry was saved under the active playlist (`scope`, empty when there is none).
+bool inScope(const QJsonValue &entry, const QString &scope)
+{
+    return !scope.isEmpty() && entry.toObject().value(playlistTag).toString() == scope;
+}
+
 // A whole number field of a resume entry; none when missing or not one.
 std::optional<qint64> wholeField(const QJsonValue &entry, const QString &name)
 {
@@ -111,27 +121,39 @@ std::optional<qint64> wholeField(const QJsonValue &entry, const QString &name)
 
 // ---- ResumeStore ----
 
-QCoro::Task<void> ResumeStore::save(QString key, std::chrono::milliseconds position, std::chrono::milliseconds duration)
+QCoro::Task<void> ResumeStore::save(QString key, std::chrono::milliseconds position, std::chrono::milliseconds duration,
+                                    OptString seriesKey)
 {
     using namespace std::chrono_literals;
     const bool worthKeeping = duration >= 180s && position > 30s && position < duration - 90s;
+    const bool finished = seriesKey && duration > 0ms && position >= duration - std::min<std::chrono::milliseconds>(90s, duration / 2);
 
     co_await _storage->ensureItemKeys();
     const ItemKeys keys = *_storage->_itemKeys;
     QSettings &settings = *_storage->_settings;
     const QString stored = keys.resume(key);
+    const QString scope = _storage->scope();
+    const auto append = [&](OrderedJsonObject &entries, const QString &entryKey, QJsonObject entry) {
+        entries.removeIf([&](const auto &member) { return member.first == entryKey; });
+        entry.insert(QStringLiteral("t"), QDateTime::currentMSecsSinceEpoch());
+        if (!scope.isEmpty())
+            entry.insert(playlistTag, scope);
+        entries.append({entryKey, entry});
+    };
     OrderedJsonObject entries = resumeEntries(settings);
     entries.removeIf([&](const auto &member) { return member.first == stored; });
     if (worthKeeping) {
         QJsonObject entry{
             {QStringLiteral("p"), qint64(std::chrono::duration_cast<std::chrono::seconds>(position).count())},
-            {QStringLiteral("t"), QDateTime::currentMSecsSinceEpoch()},
             // Read by Continue watching for its progress bar; older versions ignore it.
             {QStringLiteral("d"), qint64(std::chrono::duration_cast<std::chrono::seconds>(duration).count())},
         };
-        if (const QString scope = _storage->scope(); !scope.isEmpty())
-            entry.insert(playlistTag, scope);
-        entries.append({stored, entry});
+        if (seriesKey)
+            entry.insert(seriesTag, keys.resume(*seriesKey));
+        append(entries, stored, entry);
+    } else if (finished) {
+        // Kept beside the positions, without "p": older versions and positionFor() pass it by.
+        append(entries, keys.resume(*seriesKey), QJsonObject{{finishedTag, stored}});
     }
     while (entries.size() > maxEntries)
         entries.removeFirst();
@@ -159,7 +181,7 @@ QList<ResumeEntry> ResumeStore::entries() const
     QList<ResumeEntry> list;
     for (const auto &[key, value] : resumeEntries(*_storage->_settings)) {
         const auto position = wholeField(value, QStringLiteral("p"));
-        if (!position || scope.isEmpty() || value.toObject().value(playlistTag).toString() != scope)
+        if (!position || !inScope(value, scope))
             continue;
         const auto duration = wholeField(value, QStringLiteral("d"));
         // Stored oldest first: prepended, so that equal times still come newest first.
@@ -167,9 +189,24 @@ QList<ResumeEntry> ResumeStore::entries() const
                      .position = std::chrono::seconds(*position),
                      .savedAt = wholeField(value, QStringLiteral("t")).value_or(0),
                      .duration = duration && *duration > 0 ? std::optional(std::chrono::seconds(*duration))
-                                                           : std::nullopt});
+                                                           : std::nullopt,
+                     .series = value.toObject().value(seriesTag).toString()});
     }
     std::ranges::stable_sort(list, std::greater{}, &ResumeEntry::savedAt);
+    return list;
+}
+
+QList<FinishedSeries> ResumeStore::finishedSeries() const
+{
+    const QString scope = _storage->scope();
+    QList<FinishedSeries> list;
+    for (const auto &[key, value] : resumeEntries(*_storage->_settings)) {
+        const QString episode = value.toObject().value(finishedTag).toString();
+        if (episode.isEmpty() || !inScope(value, scope))
+            continue;
+        list.prepend({.key = key, .episode = episode, .savedAt = wholeField(value, QStringLiteral("t")).value_or(0)});
+    }
+    std::ranges::stable_sort(list, std::greater{}, &FinishedSeries::savedAt);
     return list;
 }
 

@@ -27,6 +27,14 @@ struct ResumeEntry {
     std::chrono::seconds position{};
     qint64 savedAt = 0;                          // ms since the epoch
     std::optional<std::chrono::seconds> duration; // none in entries of older versions
+    QString series; // an episode's: the stored key of its series; empty for films and older entries
+};
+
+// A series whose episode was watched to its end, so that Continue watching can offer the next.
+struct FinishedSeries {
+    QString key;     // the stored form of the series key, under which the marker is kept
+    QString episode; // the stored resume key of the episode watched to its end
+    qint64 savedAt = 0;
 };
 
 // Resume positions of films and episodes, shared by all playlists; each entry remembers the
@@ -37,12 +45,17 @@ public:
 
     // Keeps the position only for media of 180 s or more, past 30 s and before the last 90 s;
     // otherwise forgets the key. At most maxEntries keys, the oldest saved dropped first.
-    QCoro::Task<void> save(QString key, std::chrono::milliseconds position, std::chrono::milliseconds duration);
+    // An episode names its series: a kept position is tagged with it, and a position in the last
+    // 90 s (the last half of shorter media) marks the series as finished at that episode.
+    QCoro::Task<void> save(QString key, std::chrono::milliseconds position, std::chrono::milliseconds duration,
+                           OptString seriesKey = std::nullopt);
     std::optional<std::chrono::seconds> positionFor(const QString &key) const;
     // The entries saved under the active playlist, newest first; entries of other playlists and
     // damaged ones are left out.
     QList<ResumeEntry> entries() const;
-    // Forgets the entry under a stored key (one that entries() gave).
+    // The active playlist's finished-series markers, newest first.
+    QList<FinishedSeries> finishedSeries() const;
+    // Forgets the entry or marker under a stored key (one that entries() or finishedSeries() gave).
     void forget(const QString &storedKey);
 
     static constexpr int maxEntries = 200;

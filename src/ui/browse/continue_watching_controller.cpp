@@ -4,23 +4,32 @@
 #include "browse/catalog_controller.h"
 #include "playback/playback.h"
 #include "playback/player_logic.h"
+#include "sources/playlist_source.h"
 #include "storage/app_storage.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace {
-struct Films {
+struct KeyedCatalog {
     Catalog catalog;
-    QStringList keys; // the stored resume key of each film
+    QStringList keys; // the stored resume key of each item
 };
 
-QCoro::Task<Films> loadFilms(AppState &state)
+// The resume key of a film, or the key a series' episodes are stored under.
+QString resumeKeyOf(const MediaItem &item)
+{
+    return item.type == ContentType::series ? seriesResumeKey(item.id) : movieResumeKey(item.id);
+}
+
+QCoro::Task<KeyedCatalog> loadKeyedCatalog(AppState &state, ContentType type)
 {
     // Named for the same reason as the worker below.
-    auto catalog = loadCatalog(state, ContentType::movie);
-    Films films;
-    films.catalog = co_await std::move(catalog);
+    auto catalog = loadCatalog(state, type);
+    KeyedCatalog keyed;
+    keyed.catalog = co_await std::move(catalog);
     // Hashing a big catalogue would hold up home. Named, not a temporary of the awaited
     // expression: GCC 12 destroys those twice, and this one holds a copy of the secret.
     const auto keysOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
@@ -29,13 +38,22 @@ QCoro::Task<Films> loadFilms(AppState &state)
             return stored;
         stored.reserve(items.size());
         for (const MediaItem &item : items)
-            stored.append(keys->resume(movieResumeKey(item.id)));
+            stored.append(keys->resume(resumeKeyOf(item)));
         return stored;
     };
-    films.keys = co_await QtConcurrent::run(keysOnWorker, films.catalog.items);
-    co_return films;
+    keyed.keys = co_await QtConcurrent::run(keysOnWorker, keyed.catalog.items);
+    co_return keyed;
+}
+
+// How far a stored entry was watched, -1 when its duration is not known.
+double progressOf(const ResumeEntry &entry)
+{
+    return entry.duration ? std::clamp(double(entry.position.count()) / double(entry.duration->count()), 0.0, 1.0)
+                          : -1.0;
 }
 } // namespace
+
+// ---- the model
 
 void ContinueWatchingModel::show(QList<Row> rows)
 {
@@ -47,6 +65,7 @@ QVariant ContinueWatchingModel::data(const QModelIndex &index, int role) const
     if (!isRow(index))
         return {};
     const Row &row = _rows.at(index.row());
+    const Episode *episode = row.episodeIndex >= 0 ? &row.season.at(row.episodeIndex) : nullptr;
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
@@ -57,6 +76,12 @@ QVariant ContinueWatchingModel::data(const QModelIndex &index, int role) const
         return row.progress;
     case IsSeriesRole:
         return row.item.type == ContentType::series;
+    case SeasonRole:
+        return episode ? episode->season : 0;
+    case EpisodeRole:
+        return episode ? episode->number : 0;
+    case IsNextRole:
+        return row.isNext;
     default:
         return {};
     }
@@ -64,7 +89,63 @@ QVariant ContinueWatchingModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ContinueWatchingModel::roleNames() const
 {
-    return {{NameRole, "name"}, {ImageRole, "image"}, {ProgressRole, "progress"}, {IsSeriesRole, "isSeries"}};
+    return {{NameRole, "name"},         {ImageRole, "image"},     {ProgressRole, "progress"}, {IsSeriesRole, "isSeries"},
+            {SeasonRole, "seasonNumber"}, {EpisodeRole, "episodeNumber"}, {IsNextRole, "isNext"}};
+}
+
+// ---- the episodes of a series
+
+StoredEpisodes::StoredEpisodes(const MediaItem &series, SeriesDetails details, const std::optional<ItemKeys> &keys)
+    : _seasons(std::move(details.seasons))
+{
+    for (auto season = _seasons.cbegin(); season != _seasons.cend(); ++season) {
+        QStringList &stored = _keys[season.key()];
+        for (const Episode &episode : *season) {
+            const QString key = keys ? keys->resume(episodeResumeKey(series.id, episode.id)) : QString();
+            _places.insert(key, {season.key(), int(stored.size())});
+            stored.append(key);
+        }
+    }
+}
+
+std::optional<StoredEpisodes::Place> StoredEpisodes::find(const QString &storedKey) const
+{
+    const auto found = _places.constFind(storedKey);
+    return found != _places.cend() && !storedKey.isEmpty() ? std::optional(*found) : std::nullopt;
+}
+
+std::optional<StoredEpisodes::Place> StoredEpisodes::after(Place place) const
+{
+    if (place.index + 1 < season(place.season).size())
+        return Place{place.season, place.index + 1};
+    for (auto next = _seasons.upperBound(place.season); next != _seasons.cend(); ++next) {
+        if (!next->isEmpty())
+            return Place{next.key(), 0};
+    }
+    return std::nullopt;
+}
+
+const QList<Episode> &StoredEpisodes::season(qint64 number) const
+{
+    static const QList<Episode> none;
+    const auto found = _seasons.constFind(number);
+    return found != _seasons.cend() ? *found : none;
+}
+
+// ---- the controller
+
+const MediaItem *ContinueWatchingController::Shelf::find(const QString &storedKey) const
+{
+    const auto found = byKey.constFind(storedKey);
+    if (storedKey.isEmpty() || found == byKey.cend())
+        return nullptr;
+    const MediaItem &item = items.at(*found);
+    // Items of a category locked by the parental PIN stay out, as in the catalogue.
+    for (const Category &category : categories) {
+        if (category.id == item.categoryId && state().isLocked(category))
+            return nullptr;
+    }
+    return &item;
 }
 
 ContinueWatchingController::ContinueWatchingController(QObject *parent)
@@ -73,51 +154,150 @@ ContinueWatchingController::ContinueWatchingController(QObject *parent)
     connect(&state(), &AppState::changed, this, &ContinueWatchingController::refresh);
 }
 
+namespace {
+void shelve(auto &shelf, KeyedCatalog keyed)
+{
+    shelf.items = std::move(keyed.catalog.items);
+    shelf.categories = std::move(keyed.catalog.categories);
+    shelf.byKey.clear();
+    for (int index = 0; index < keyed.keys.size(); ++index)
+        shelf.byKey.insert(keyed.keys.at(index), index);
+}
+} // namespace
+
 void ContinueWatchingController::load()
 {
     if (_started)
         return;
     _started = true;
-    startLoad<Films>(loadFilms(state()), [this](Films films) {
-        _films = std::move(films.catalog.items);
-        _categories = std::move(films.catalog.categories);
-        _filmByKey.clear();
-        for (int index = 0; index < films.keys.size(); ++index)
-            _filmByKey.insert(films.keys.at(index), index);
+    startLoad<KeyedCatalog>(loadKeyedCatalog(state(), ContentType::movie), [this](KeyedCatalog films) {
+        shelve(_films, std::move(films));
         refresh();
     });
 }
 
 void ContinueWatchingController::refresh()
 {
-    // Films of a category locked by the parental PIN stay out, as in the catalogue.
-    QSet<QString> locked;
-    for (const Category &category : std::as_const(_categories)) {
-        if (state().isLocked(category))
-            locked.insert(category.id);
-    }
-    QList<ContinueWatchingModel::Row> rows;
-    for (const ResumeEntry &entry : state().storage().resume().entries()) {
-        const auto found = _filmByKey.constFind(entry.key);
-        if (found == _filmByKey.cend())
+    ResumeStore store = state().storage().resume();
+    const QList<ResumeEntry> entries = store.entries();
+    const QList<FinishedSeries> finished = store.finishedSeries();
+    const bool namesSeries = !finished.isEmpty()
+        || std::ranges::any_of(entries, [](const ResumeEntry &entry) { return !entry.series.isEmpty(); });
+
+    QSet<QString> started; // episodes with a stored position: shown as they are, not as a next one
+    QList<Row> rows;
+    for (const ResumeEntry &entry : entries) {
+        if (const MediaItem *film = _films.find(entry.key)) {
+            rows.append({.item = *film, .storedKeys = {entry.key}, .progress = progressOf(entry), .savedAt = entry.savedAt});
             continue;
-        const MediaItem &film = _films.at(*found);
-        if (locked.contains(film.categoryId))
+        }
+        const MediaItem *series = _series.find(entry.series);
+        const StoredEpisodes *episodes = series ? episodesOf(*series) : nullptr;
+        const auto place = episodes ? episodes->find(entry.key) : std::nullopt;
+        if (!place)
             continue;
-        const double progress = entry.duration
-            ? std::clamp(double(entry.position.count()) / double(entry.duration->count()), 0.0, 1.0)
-            : -1.0;
-        rows.append({.item = film, .storedKey = entry.key, .progress = progress});
+        started.insert(entry.key);
+        rows.append({.item = *series,
+                     .storedKeys = {entry.key},
+                     .progress = progressOf(entry),
+                     .savedAt = entry.savedAt,
+                     .season = episodes->season(place->season),
+                     .episodeIndex = place->index});
     }
+    for (const FinishedSeries &marker : finished) {
+        const MediaItem *series = _series.find(marker.key);
+        const StoredEpisodes *episodes = series ? episodesOf(*series) : nullptr;
+        const auto place = episodes ? episodes->find(marker.episode) : std::nullopt;
+        const auto next = place ? episodes->after(*place) : std::nullopt;
+        if (!next)
+            continue;
+        const QString nextKey = episodes->keyAt(*next);
+        if (started.contains(nextKey)) {
+            // The next one was started: its own row stands for the series, and removing it ends the offer too.
+            for (Row &row : rows) {
+                if (row.storedKeys.first() == nextKey)
+                    row.storedKeys.append(marker.key);
+            }
+            continue;
+        }
+        rows.append({.item = *series,
+                     .storedKeys = {marker.key},
+                     .savedAt = marker.savedAt,
+                     .season = episodes->season(next->season),
+                     .episodeIndex = next->index,
+                     .isNext = true});
+    }
+    std::ranges::stable_sort(rows, std::greater{}, &Row::savedAt);
     _items.show(std::move(rows));
+    // Only now: an answer that is there at once builds the row again inside this call.
+    if ((namesSeries && !_seriesAsked) || !_episodesWanted.isEmpty())
+        fetchEpisodes();
+}
+
+const StoredEpisodes *ContinueWatchingController::episodesOf(const MediaItem &series)
+{
+    const auto found = _episodes.constFind(series.id);
+    if (found != _episodes.cend())
+        return found->has_value() ? &**found : nullptr;
+    _episodes.insert(series.id, std::nullopt);
+    _episodesWanted.append(series);
+    return nullptr;
+}
+
+void ContinueWatchingController::fetchEpisodes()
+{
+    if (_fetching || !state().source())
+        return;
+    _fetching = true;
+    fetchEpisodesOf(this, state().source());
+}
+
+// One request at a time: the series catalogue first, then the details of each series a stored
+// entry names; the row is built again after each answer. A failure leaves that part out.
+QCoro::Task<void> ContinueWatchingController::fetchEpisodesOf(QPointer<ContinueWatchingController> self,
+                                                              std::shared_ptr<PlaylistSource> source)
+{
+    if (!self->_seriesAsked) {
+        self->_seriesAsked = true;
+        std::optional<KeyedCatalog> series;
+        try {
+            auto task = loadKeyedCatalog(state(), ContentType::series);
+            series = co_await std::move(task);
+        } catch (const std::exception &) {
+            // Without the series catalogue the row shows films only.
+        }
+        if (!self || state().source() != source)
+            co_return;
+        if (series)
+            shelve(self->_series, std::move(*series));
+        self->refresh();
+    }
+    while (self && !self->_episodesWanted.isEmpty()) {
+        const MediaItem series = self->_episodesWanted.takeFirst();
+        std::optional<SeriesDetails> details;
+        try {
+            details = co_await source->seriesDetails(series);
+        } catch (const std::exception &) {
+            // That series stays out; the others and the films are shown all the same.
+        }
+        if (!self || state().source() != source)
+            co_return;
+        if (details)
+            self->_episodes.insert(series.id, StoredEpisodes(series, std::move(*details), state().storage().itemKeys()));
+        self->refresh();
+    }
+    if (self)
+        self->_fetching = false;
 }
 
 QVariant ContinueWatchingController::playlist(int row) const
 {
     if (row < 0 || row >= _items.count())
         return {};
-    const MediaItem &film = _items.at(row).item;
-    return QVariant::fromValue(PlayerPlaylist::single(film, film.name, film.url.value_or(QString())));
+    const Row &chosen = _items.at(row);
+    if (chosen.episodeIndex >= 0)
+        return QVariant::fromValue(PlayerPlaylist::episodes(chosen.season, chosen.episodeIndex, chosen.item));
+    return QVariant::fromValue(PlayerPlaylist::single(chosen.item, chosen.item.name, chosen.item.url.value_or(QString())));
 }
 
 bool ContinueWatchingController::remove(int row)
@@ -125,7 +305,8 @@ bool ContinueWatchingController::remove(int row)
     if (row < 0 || row >= _items.count())
         return false;
     try {
-        state().storage().resume().forget(_items.at(row).storedKey);
+        for (const QString &key : _items.at(row).storedKeys)
+            state().storage().resume().forget(key);
     } catch (const SettingsWriteError &) {
         return false;
     }

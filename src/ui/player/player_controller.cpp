@@ -12,9 +12,10 @@
 
 namespace {
 // Resume saving is not awaited: the copy of the store lives in the coroutine.
-QCoro::Task<void> saveResume(ResumeStore store, QString key, milliseconds position, milliseconds duration)
+QCoro::Task<void> saveResume(ResumeStore store, QString key, milliseconds position, milliseconds duration,
+                             OptString seriesKey)
 {
-    co_await store.save(std::move(key), position, duration);
+    co_await store.save(std::move(key), position, duration, std::move(seriesKey));
 }
 
 // Saves and marks run on their own; the screen never waits for them.
@@ -308,8 +309,7 @@ void PlayerController::reconnect()
 
 bool PlayerController::nextIsEpisode() const
 {
-    return _index + 1 < _playlist.entries.size() && current()->resumeKey
-        && current()->resumeKey->startsWith(QLatin1String("episode:"));
+    return _index + 1 < _playlist.entries.size() && player::seriesKeyOf(*current()).has_value();
 }
 
 void PlayerController::playNextNow()
@@ -365,7 +365,8 @@ void PlayerController::savePosition()
 {
     if (!current() || !current()->resumeKey || !_started)
         return;
-    detached(saveResume(state()->storage().resume(), *current()->resumeKey, _engine->position(), _engine->duration()));
+    detached(saveResume(state()->storage().resume(), *current()->resumeKey, _engine->position(), _engine->duration(),
+                        player::seriesKeyOf(*current())));
 }
 
 // ---- zapping and the guide

@@ -81,6 +81,8 @@ private slots:
         QCOMPARE(playlist.entries[1].item, dark); // the series is what gets marked watched
         QCOMPARE(playlist.entries[0].resumeKey, OptString(episodeResumeKey("s5", "e1")));
         QCOMPARE(playlist.entries[1].resumeKey, OptString(episodeResumeKey("s5", "e2")));
+        QCOMPARE(player::seriesKeyOf(playlist.entries[1]), OptString(seriesResumeKey("s5")));
+        QCOMPARE(player::seriesKeyOf(PlayerPlaylist::single(dark, "Dark", "http://h/d.mp4").entries[0]), std::nullopt);
     }
 
     void startTimeouts()

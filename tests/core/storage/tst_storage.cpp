@@ -149,6 +149,8 @@ private slots:
     void resumeKeepsTheNewest200InSavingOrder();
     void resumeIgnoresMalformedEntries_data();
     void resumeIgnoresMalformedEntries();
+    void episodeAtItsEndMarksItsSeries_data();
+    void episodeAtItsEndMarksItsSeries();
 
     void noAccountReachesThePlainSettings();
     void oldListsAndResumeKeysMoveAtStart();
@@ -669,6 +671,52 @@ void TestStorage::resumeRules()
 
     const auto found = open().resume().positionFor(key);
     QCOMPARE(found ? int(found->count()) : -1, kept);
+}
+
+// An episode saved at its end leaves a marker for its series (and no position); a kept position
+// names its series instead. Films never leave one.
+void TestStorage::episodeAtItsEndMarksItsSeries_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<bool>("episode");
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("the last 90 s") << 510 << 600 << true << true;
+    QTest::newRow("the end") << 600 << 600 << true << true;
+    QTest::newRow("before the last 90 s") << 509 << 600 << true << false;
+    QTest::newRow("the start") << 20 << 600 << true << false;
+    QTest::newRow("the last half of a 2-minute episode") << 60 << 120 << true << true;
+    QTest::newRow("the first half of a 2-minute episode") << 59 << 120 << true << false;
+    QTest::newRow("a film at its end") << 595 << 600 << false << false;
+}
+
+void TestStorage::episodeAtItsEndMarksItsSeries()
+{
+    QFETCH(int, position);
+    QFETCH(int, duration);
+    QFETCH(bool, episode);
+    QFETCH(bool, finished);
+    AppStorage &storage = open();
+    await(storage.savePlaylists({m3u(QStringLiteral("A"), QStringLiteral("http://a.test"))}));
+    const QString key = QStringLiteral("episode:e1");
+    const OptString series = episode ? OptString(QStringLiteral("series:s1")) : std::nullopt;
+    await(storage.resume().save(QStringLiteral("episode:e0"), 100s, 600s, series)); // an earlier one, still going
+    await(storage.resume().save(key, std::chrono::seconds(position), std::chrono::seconds(duration), series));
+
+    const ItemKeys keys = *storage.itemKeys(); // a copy: reopening drops the storage
+    const QList<FinishedSeries> marks = open().resume().finishedSeries();
+    QCOMPARE(marks.size(), finished ? 1 : 0);
+    if (finished) {
+        QCOMPARE(marks.first().key, keys.resume(*series));
+        QCOMPARE(marks.first().episode, keys.resume(key));
+        QCOMPARE(open().resume().positionFor(key), std::nullopt);
+    }
+    const QList<ResumeEntry> entries = open().resume().entries();
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(entries.last().key, keys.resume(QStringLiteral("episode:e0")));
+    QCOMPARE(entries.last().series, series ? keys.resume(*series) : QString());
+    if (series) // the marker is no position
+        QVERIFY(std::ranges::none_of(entries, [&](const ResumeEntry &entry) { return entry.key == keys.resume(*series); }));
 }
 
 void TestStorage::resumeKeepsTheNewest200InSavingOrder()

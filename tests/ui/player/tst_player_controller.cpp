@@ -594,6 +594,11 @@ private slots:
         engine->finish();
         QCOMPARE(player->nextEpisodeIn(), 1);
         QVERIFY(player->controlsVisible());
+        // Watched to its end: the series remembers it, for Continue watching to offer the next one.
+        QTRY_COMPARE(app->storage().resume().finishedSeries().size(), 1);
+        const FinishedSeries finished = app->storage().resume().finishedSeries().first();
+        QCOMPARE(finished.key, app->storage().itemKeys()->resume(seriesResumeKey("s1")));
+        QCOMPARE(finished.episode, app->storage().itemKeys()->resume(episodeResumeKey("s1", "e1")));
         QTRY_COMPARE(player->currentIndex(), 1);
         QCOMPARE(engine->opened.last(), QStringLiteral("http://h/series/u/p/e2.mkv"));
         QCOMPARE(player->nextEpisodeIn(), 0);

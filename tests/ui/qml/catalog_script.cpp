@@ -64,9 +64,10 @@ QCoro::Task<bool> storeFavorite(MediaItem item)
     co_return true;
 }
 
-QCoro::Task<bool> storePosition(QString id, std::chrono::seconds position, std::chrono::seconds duration)
+QCoro::Task<bool> storePosition(QString key, std::chrono::seconds position, std::chrono::seconds duration,
+                                OptString seriesKey)
 {
-    co_await AppScope::state()->storage().resume().save(movieResumeKey(id), position, duration);
+    co_await AppScope::state()->storage().resume().save(std::move(key), position, duration, std::move(seriesKey));
     co_return true;
 }
 
@@ -166,7 +167,15 @@ QCoro::QmlTask CatalogScript::toggleFavorite(const QString &type, const QString 
 
 QCoro::QmlTask CatalogScript::saveFilmPosition(const QString &id, int positionSeconds, int durationSeconds)
 {
-    return storePosition(id, std::chrono::seconds(positionSeconds), std::chrono::seconds(durationSeconds));
+    return storePosition(movieResumeKey(id), std::chrono::seconds(positionSeconds), std::chrono::seconds(durationSeconds),
+                         std::nullopt);
+}
+
+QCoro::QmlTask CatalogScript::saveEpisodePosition(const QString &seriesId, const QString &episodeId, int positionSeconds,
+                                                  int durationSeconds)
+{
+    return storePosition(episodeResumeKey(seriesId, episodeId), std::chrono::seconds(positionSeconds),
+                         std::chrono::seconds(durationSeconds), seriesResumeKey(seriesId));
 }
 
 int CatalogScript::requests(const QString &what) const

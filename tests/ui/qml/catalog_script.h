@@ -38,6 +38,9 @@ public:
     Q_INVOKABLE QCoro::QmlTask toggleFavorite(const QString &type, const QString &id);
     // Stores a resume position of a film, as the player does when it closes.
     Q_INVOKABLE QCoro::QmlTask saveFilmPosition(const QString &id, int positionSeconds, int durationSeconds);
+    // The same for an episode; a position at its end marks it watched to the end.
+    Q_INVOKABLE QCoro::QmlTask saveEpisodePosition(const QString &seriesId, const QString &episodeId, int positionSeconds,
+                                                   int durationSeconds);
 
 private:
     MediaItem find(const QString &type, const QString &id) const;

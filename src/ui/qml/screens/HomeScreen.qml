@@ -43,8 +43,9 @@ Page {
         onConfirmed: AppScope.requestExit()
     }
 
-    // Fills in once the films have loaded in the background; read again back from the player,
-    // once the player is gone: it saves its position when removed, after this screen activates.
+    // Fills in as the films and the series concerned load in the background; read again back from
+    // the player, once the player is gone: it saves its position when removed, after this screen
+    // activates.
     ContinueWatchingController {
         id: continueWatching
         objectName: "continueWatching"

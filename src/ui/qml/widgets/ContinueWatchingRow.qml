@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Kavrin
 
-// Home's Continue watching: a title and the films with a stored position in a row that scrolls
-// sideways, each poster with how far it was watched (no bar when that is not known). Hidden while
-// empty. OK plays (`chosen`); a long press, OK held or Menu/Info removes it (`removeRequested`),
+// Home's Continue watching: a title and the films and episodes with a stored position (and the
+// next episode of a series watched to the end of one) in a row that scrolls sideways, each poster
+// with how far it was watched (no bar when that is not known) and an episode's season and number.
+// Hidden while empty. OK plays (`chosen`); a long press, OK held or Menu/Info removes it (`removeRequested`),
 // and the focus stays at that place in the row while it has entries.
 Column {
     id: row
@@ -55,6 +56,9 @@ Column {
             required property string image
             required property real progress
             required property bool isSeries
+            required property int seasonNumber
+            required property int episodeNumber
+            required property bool isNext
 
             objectName: "continue_" + index
             grows: false
@@ -90,6 +94,34 @@ Column {
                         url: entry.image
                         placeholderIcon: entry.isSeries ? "video_library" : "movie"
                         fillMode: Image.PreserveAspectCrop
+                    }
+                    // An episode: which one, above the progress bar.
+                    Rectangle {
+                        visible: entry.isSeries
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        height: episodeLabel.implicitHeight + 6
+                        color: Qt.rgba(0, 0, 0, 0.7)
+                        PlainLabel {
+                            id: episodeLabel
+                            objectName: "episodeLabel"
+                            anchors.fill: parent
+                            anchors.leftMargin: 4
+                            anchors.rightMargin: 4
+                            anchors.bottomMargin: 4
+                            readonly property string episode: AppScope.fill(qsTr("S{season} E{episode}"),
+                                                                            { season: entry.seasonNumber,
+                                                                              episode: entry.episodeNumber })
+                            text: entry.isNext ? AppScope.fill(qsTr("Next: {episode}"), { episode: episodeLabel.episode })
+                                              : episodeLabel.episode
+                            color: entry.isNext ? Theme.accent : Theme.lightText
+                            font.pixelSize: 11
+                            font.bold: true
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
                     }
                     // How far it was watched, from the leading edge.
                     Rectangle {
