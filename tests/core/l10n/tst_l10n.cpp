@@ -62,7 +62,7 @@ private slots:
     void tableHasEveryKeyInEveryLanguage()
     {
         const QStringList &keys = l10n::translationKeys();
-        QCOMPARE(keys.size(), 209);
+        QCOMPARE(keys.size(), 211);
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
         QVERIFY(l10n::translations(AppLanguage::en).isEmpty());
         for (AppLanguage language : translatedLanguages) {
