@@ -210,7 +210,7 @@ QList<PlaylistConfig> PlaylistInbox::playlistsFromItemsHere(const QJsonArray &it
             continue;
         QByteArray plaintext;
         try {
-            plaintext = openEnvelopeHere(keys, *envelope, label);
+            plaintext = openEnvelope(keys, *envelope, label);
         } catch (...) {
             continue; // made for another key, or damaged
         }

@@ -2,9 +2,6 @@
 
 #include "build_config.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent>
-
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
@@ -245,7 +242,7 @@ QString InboxCryptoException::toString() const
     return QStringLiteral("InboxCryptoException(%1)").arg(_reason);
 }
 
-QByteArray openEnvelopeHere(const InboxKeyPair &keys, const InboxEnvelope &envelope, const QByteArray &label)
+QByteArray openEnvelope(const InboxKeyPair &keys, const InboxEnvelope &envelope, const QByteArray &label)
 {
     if (envelope.epk.size() != pointSize || envelope.iv.size() != nonceSize || envelope.ct.size() <= tagSize)
         throw InboxCryptoException(InboxCryptoException::malformed);
@@ -260,25 +257,4 @@ QByteArray openEnvelopeHere(const InboxKeyPair &keys, const InboxEnvelope &envel
     if (!plain)
         throw InboxCryptoException(InboxCryptoException::notForThisDevice);
     return std::move(*plain);
-}
-
-QCoro::Task<QByteArray> openEnvelope(InboxKeyPair keys, InboxEnvelope envelope, QByteArray label)
-{
-    // QtConcurrent would wrap the exception; it comes back as it was thrown.
-    struct Opened {
-        QByteArray plaintext;
-        std::exception_ptr failure;
-    };
-    // Owns its copies: the worker must not reach into this coroutine's frame.
-    auto openOnWorker = [keys = std::move(keys), envelope = std::move(envelope), label = std::move(label)]() {
-        try {
-            return Opened{openEnvelopeHere(keys, envelope, label), nullptr};
-        } catch (...) {
-            return Opened{{}, std::current_exception()};
-        }
-    };
-    Opened opened = co_await QtConcurrent::run(std::move(openOnWorker));
-    if (opened.failure)
-        std::rethrow_exception(opened.failure);
-    co_return std::move(opened.plaintext);
 }

@@ -73,8 +73,6 @@ private:
 // The plaintext of an envelope sealed for keys.publicKey under label. Fails with InboxCryptoException
 // ("malformed" lengths, "bad_key" for an epk that is no point of the curve, "not_for_this_device" when
 // the tag does not verify); any other failure is a std::runtime_error. Runs on the calling thread:
-// the key agreement is too slow for the UI thread when envelopes come in numbers.
-QByteArray openEnvelopeHere(const InboxKeyPair &keys, const InboxEnvelope &envelope,
-                            const QByteArray &label = inboxLabel());
-// The same on the background worker; a failure is thrown on the awaiting thread.
-QCoro::Task<QByteArray> openEnvelope(InboxKeyPair keys, InboxEnvelope envelope, QByteArray label = inboxLabel());
+// the key agreement is too slow for the UI thread when envelopes come in numbers, so the inbox
+// calls it on the background worker.
+QByteArray openEnvelope(const InboxKeyPair &keys, const InboxEnvelope &envelope, const QByteArray &label = inboxLabel());

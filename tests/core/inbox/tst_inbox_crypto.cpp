@@ -14,7 +14,7 @@ namespace {
 
 QByteArray open(const InboxKeyPair &keys, const InboxEnvelope &envelope, const QByteArray &label = inboxLabel())
 {
-    return await(openEnvelope(keys, envelope, label));
+    return openEnvelope(keys, envelope, label);
 }
 
 // The reason the envelope is refused for, or "opened".
