@@ -179,7 +179,9 @@ QList<ResumeEntry> ResumeStore::entries() const
 {
     const QString scope = _storage->scope();
     QList<ResumeEntry> list;
+    int order = 0;
     for (const auto &[key, value] : resumeEntries(*_storage->_settings)) {
+        ++order;
         const auto position = wholeField(value, QStringLiteral("p"));
         if (!position || !inScope(value, scope))
             continue;
@@ -188,6 +190,7 @@ QList<ResumeEntry> ResumeStore::entries() const
         list.prepend({.key = key,
                      .position = std::chrono::seconds(*position),
                      .savedAt = wholeField(value, QStringLiteral("t")).value_or(0),
+                     .savedOrder = order,
                      .duration = duration && *duration > 0 ? std::optional(std::chrono::seconds(*duration))
                                                            : std::nullopt,
                      .series = value.toObject().value(seriesTag).toString()});
@@ -200,11 +203,16 @@ QList<FinishedSeries> ResumeStore::finishedSeries() const
 {
     const QString scope = _storage->scope();
     QList<FinishedSeries> list;
+    int order = 0;
     for (const auto &[key, value] : resumeEntries(*_storage->_settings)) {
+        ++order;
         const QString episode = value.toObject().value(finishedTag).toString();
         if (episode.isEmpty() || !inScope(value, scope))
             continue;
-        list.prepend({.key = key, .episode = episode, .savedAt = wholeField(value, QStringLiteral("t")).value_or(0)});
+        list.prepend({.key = key,
+                      .episode = episode,
+                      .savedAt = wholeField(value, QStringLiteral("t")).value_or(0),
+                      .savedOrder = order});
     }
     std::ranges::stable_sort(list, std::greater{}, &FinishedSeries::savedAt);
     return list;

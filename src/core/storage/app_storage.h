@@ -26,6 +26,7 @@ struct ResumeEntry {
     QString key; // the stored form (ItemKeys::resume)
     std::chrono::seconds position{};
     qint64 savedAt = 0;                          // ms since the epoch
+    int savedOrder = 0;                          // place among the stored entries: later saves higher
     std::optional<std::chrono::seconds> duration; // none in entries of older versions
     QString series; // an episode's: the stored key of its series; empty for films and older entries
 };
@@ -35,6 +36,7 @@ struct FinishedSeries {
     QString key;     // the stored form of the series key, under which the marker is kept
     QString episode; // the stored resume key of the episode watched to its end
     qint64 savedAt = 0;
+    int savedOrder = 0; // as in ResumeEntry: what orders equal times
 };
 
 // Resume positions of films and episodes, shared by all playlists; each entry remembers the

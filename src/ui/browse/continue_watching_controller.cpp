@@ -188,7 +188,8 @@ void ContinueWatchingController::refresh()
     QList<Row> rows;
     for (const ResumeEntry &entry : entries) {
         if (const MediaItem *film = _films.find(entry.key)) {
-            rows.append({.item = *film, .storedKeys = {entry.key}, .progress = progressOf(entry), .savedAt = entry.savedAt});
+            rows.append({.item = *film, .storedKeys = {entry.key}, .progress = progressOf(entry), .savedAt = entry.savedAt,
+                         .savedOrder = entry.savedOrder});
             continue;
         }
         const MediaItem *series = _series.find(entry.series);
@@ -201,6 +202,7 @@ void ContinueWatchingController::refresh()
                      .storedKeys = {entry.key},
                      .progress = progressOf(entry),
                      .savedAt = entry.savedAt,
+                     .savedOrder = entry.savedOrder,
                      .season = episodes->season(place->season),
                      .episodeIndex = place->index});
     }
@@ -223,11 +225,13 @@ void ContinueWatchingController::refresh()
         rows.append({.item = *series,
                      .storedKeys = {marker.key},
                      .savedAt = marker.savedAt,
+                     .savedOrder = marker.savedOrder,
                      .season = episodes->season(next->season),
                      .episodeIndex = next->index,
                      .isNext = true});
     }
-    std::ranges::stable_sort(rows, std::greater{}, &Row::savedAt);
+    // Newest first; entries and markers come from two lists, so equal times go by when they were stored.
+    std::ranges::sort(rows, std::greater{}, [](const Row &row) { return std::pair(row.savedAt, row.savedOrder); });
     _items.show(std::move(rows));
     // Only now: an answer that is there at once builds the row again inside this call.
     if ((namesSeries && !_seriesAsked) || !_episodesWanted.isEmpty())

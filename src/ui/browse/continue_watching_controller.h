@@ -30,6 +30,7 @@ public:
         QStringList storedKeys; // what removing the row forgets
         double progress = -1;
         qint64 savedAt = 0;
+        int savedOrder = 0; // orders rows saved within the same millisecond
         // An episode: its season's episodes (the player's playlist) and its place among them.
         QList<Episode> season{};
         int episodeIndex = -1;
