@@ -75,6 +75,24 @@ void collectFocusable(QQuickItem *item, QList<QQuickItem *> &out)
     }
 }
 
+// Lists create the rows of new model entries and positioners place their children only when
+// the next frame is prepared; keys can come faster than frames (a busy machine, a remote's
+// repeat), so both are brought up to date before geometry decides where focus goes. A view
+// goes first so its new rows are visited; a positioner or layout goes after its children.
+void settleLayout(QQuickItem *item)
+{
+    // A view may show itself only once its new rows are counted.
+    const bool view = item->inherits("QQuickItemView");
+    if (view)
+        item->ensurePolished();
+    if (!item->isVisible())
+        return;
+    for (QQuickItem *child : item->childItems())
+        settleLayout(child);
+    if (!view && (item->inherits("QQuickBasePositioner") || item->inherits("QQuickLayout")))
+        item->ensurePolished();
+}
+
 // The item's box in the scene without its own scale (a focused tile grows while it has focus).
 QRectF sceneRect(const QQuickItem *item)
 {
@@ -322,6 +340,7 @@ bool TvNavigation::moveFocus(QQuickItem *from, int key)
     QQuickItem *root = from->window()->contentItem();
     QQuickItem *scope = from == root ? topScope(from->window()) : scopeOf(from);
 
+    settleLayout(scope);
     QList<QQuickItem *> focusable;
     collectFocusable(scope, focusable);
     // The focused item may sit inside a focusable one (a list and its row): move from that.
@@ -352,6 +371,7 @@ bool TvNavigation::focusFirst(QQuickItem *scope)
 {
     if (!scope)
         return false;
+    settleLayout(scope);
     QList<QQuickItem *> focusable;
     collectFocusable(scope, focusable);
     if (focusable.isEmpty())

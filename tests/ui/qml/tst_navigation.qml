@@ -70,6 +70,48 @@ UiTestCase {
         }
     }
 
+    // A field over two groups of results whose rows change as one types, like a search.
+    Component {
+        id: resultsComponent
+        FocusScope {
+            anchors.fill: parent
+            property alias field: field
+            property alias first: firstModel
+            property alias second: secondModel
+            AppTextField { id: field; objectName: "field"; x: 20; y: 20; width: 300; label: "Find" }
+            Column {
+                y: 100
+                width: 600
+                spacing: 10
+                Repeater {
+                    model: [firstModel, secondModel]
+                    ListView {
+                        required property var modelData
+                        required property int index
+                        readonly property int group: index
+                        visible: count > 0
+                        width: 600
+                        height: 60
+                        orientation: ListView.Horizontal
+                        model: modelData
+                        delegate: TvTap {
+                            required property int index
+                            objectName: "group" + group + "_" + index
+                            width: 100
+                            height: 60
+                        }
+                    }
+                }
+            }
+            ListModel {
+                id: firstModel
+                ListElement { n: 0 }
+                ListElement { n: 1 }
+            }
+            ListModel { id: secondModel }
+        }
+    }
+
     property Item scene
 
     function init() {
@@ -159,5 +201,19 @@ UiTestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(dialog, "visible", false)
         tryVerify(function () { return focused() && focused().objectName === "topRight" })
+    }
+
+    // Keys can come before the next frame lays out what changed: the rows that just appeared are
+    // where the arrow goes, not where the old ones were.
+    function test_arrowsSeeRowsAddedBeforeTheNextFrame() {
+        const results = createTemporaryObject(resultsComponent, testCase.parent)
+        scene.visible = false
+        app = results
+        results.field.forceActiveFocus()
+        waitForRendering(results)
+        results.first.clear()
+        results.second.append({ n: 0 })
+        keyClick(Qt.Key_Down)
+        compare(focused().objectName, "group1_0")
     }
 }
