@@ -62,8 +62,8 @@ void run(const QStringList &arguments)
 
     // The two readings must agree before their speeds mean anything.
     const M3uParseResult fast = parseM3uBytes(text);
-    const M3uParseResult slow = m3u_reference::parseM3uBytes(text);
-    const bool same = fast.entries == slow.entries && fast.guideUrls == slow.guideUrls && fast.problem == slow.problem;
+    const m3u_reference::ParseResult slow = m3u_reference::parseM3uBytes(text);
+    const bool same = fast.entries.toList() == slow.entries && fast.guideUrls == slow.guideUrls && fast.problem == slow.problem;
     std::printf("  scanner and regular expressions agree: %s (%lld entries)\n", same ? "yes" : "NO",
                 static_cast<long long>(fast.entries.size()));
 

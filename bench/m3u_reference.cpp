@@ -173,9 +173,9 @@ QStringList parseM3uGuideUrls(const QString &text)
     return urls;
 }
 
-M3uParseResult parseM3uBytes(const QByteArray &bytes)
+ParseResult parseM3uBytes(const QByteArray &bytes)
 {
-    M3uParseResult result;
+    ParseResult result;
     QByteArray data = bytes;
     if (looksLikeGzip(bytes)) {
         GunzipResult unpacked = gunzip(bytes);

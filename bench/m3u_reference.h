@@ -15,6 +15,12 @@ AttributeMap attributes(const QString &text);
 std::pair<AttributeMap, OptString> parseExtinf(const QString &line);
 QList<M3uEntry> parseM3u(const QString &text);
 QStringList parseM3uGuideUrls(const QString &text);
-M3uParseResult parseM3uBytes(const QByteArray &bytes);
+
+struct ParseResult {
+    QList<M3uEntry> entries;
+    QStringList guideUrls;
+    std::optional<M3uProblem> problem;
+};
+ParseResult parseM3uBytes(const QByteArray &bytes);
 
 } // namespace m3u_reference

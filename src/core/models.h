@@ -176,12 +176,6 @@ struct M3uEntry {
     bool operator==(const M3uEntry &) const = default;
 };
 
-struct M3uParseResult {
-    QList<M3uEntry> entries;
-    QStringList guideUrls;
-    std::optional<M3uProblem> problem;
-};
-
 struct EpisodeName {
     QString title;
     qint64 season = 0;

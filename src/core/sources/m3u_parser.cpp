@@ -295,101 +295,32 @@ qint64 parseDays(Bytes raw)
     return negative ? qint64(0 - value) : qint64(value);
 }
 
-// Decodes the fields of many entries into large shared blocks of UTF-16 instead of one block
-// per field: each string refers to its own '\0'-terminated range of a block and keeps the block
-// alive. A string is shared while its block is, so writing to it copies it first, as for any
-// shared QString; the last owner may grow it in place, the block then being its own.
-class FieldArena {
+// Identical texts (group names, catch-up modes) decoded once, each entry holding its index.
+class TextTable {
 public:
-    QString decode(Bytes utf8)
-    {
-        const qsizetype room = _decoder.requiredSpace(utf8.size()) + 1;
-        if (utf8.isEmpty() || room > kBlockChars / 8)
-            return ::decode(utf8); // a rare long field gets a block of its own
-        if (_used + room > kBlockChars) {
-            _block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kBlockChars));
-            _used = 0;
-        }
-        char16_t *const begin = _block.data() + _used;
-        char16_t *end = widenAscii(utf8, begin);
-        if (!end)
-            end = reinterpret_cast<char16_t *>(_decoder.appendToBuffer(reinterpret_cast<QChar *>(begin), utf8));
-        *end = u'\0';
-        _used = end + 1 - _block.data();
-        _block.d_ptr()->ref();
-        return QString(QString::DataPointer(_block.d_ptr(), begin, end - begin));
-    }
-
-private:
-    // Most fields are ASCII: widened sixteen bytes at a time, without the decoder. Returns
-    // nullptr, having written some of `out`, when a byte is not ASCII.
-    static char16_t *widenAscii(Bytes utf8, char16_t *out)
-    {
-        const char *p = utf8.data();
-        const char *const end = p + utf8.size();
-#if defined(__SSE2__) || defined(_M_X64)
-        const __m128i zero = _mm_setzero_si128();
-        for (; end - p >= 16; p += 16, out += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            if (_mm_movemask_epi8(bytes))
-                return nullptr;
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-        }
-#endif
-        for (; p < end; ++p) {
-            if (uchar(*p) >= 0x80)
-                return nullptr;
-            *out++ = char16_t(*p);
-        }
-        return out;
-    }
-
-    static constexpr qsizetype kBlockChars = 32 * 1024;
-    QStringDecoder _decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-    QString::DataPointer _block;
-    qsizetype _used = kBlockChars;
-};
-
-// Catch-up templates mostly repeat from one channel to the next, yet may all differ: only the
-// last one is remembered.
-class RepeatedText {
-public:
-    QString get(Bytes utf8, FieldArena &arena)
-    {
-        if (_bytes.isNull() || Bytes(_bytes) != utf8) {
-            _bytes = QByteArray(utf8.data(), utf8.size());
-            _text = arena.decode(utf8);
-        }
-        return _text;
-    }
-
-private:
-    QByteArray _bytes;
-    QString _text;
-};
-
-// Identical texts (group names, catch-up modes) share one string across all entries.
-class Interner {
-public:
-    QString get(Bytes utf8, QString (*make)(Bytes))
+    qint32 indexOf(Bytes utf8, QString (*make)(Bytes))
     {
         // Playlists list a group's entries together: most lookups repeat the last one.
-        if (!_last.isNull() && Bytes(_last) == utf8)
-            return _lastString;
+        if (_last >= 0 && Bytes(_lastBytes) == utf8)
+            return _last;
         const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
-        auto it = _strings.constFind(key);
-        if (it == _strings.constEnd())
-            it = _strings.insert(QByteArray(utf8.data(), utf8.size()), make(utf8));
-        _last = it.key();
-        _lastString = *it;
-        return _lastString;
+        auto it = _indexes.constFind(key);
+        if (it == _indexes.constEnd()) {
+            it = _indexes.insert(QByteArray(utf8.data(), utf8.size()), qint32(_texts.size()));
+            _texts.append(make(utf8));
+        }
+        _lastBytes = it.key();
+        _last = *it;
+        return _last;
     }
 
+    QStringList take() { return std::move(_texts); }
+
 private:
-    QHash<QByteArray, QString> _strings;
-    QByteArray _last;
-    QString _lastString;
+    QHash<QByteArray, qint32> _indexes;
+    QStringList _texts;
+    QByteArray _lastBytes;
+    qint32 _last = -1;
 };
 
 // Guide link attributes of the header line, in order of first appearance, last value kept.
@@ -494,9 +425,18 @@ private:
 class EntryParser {
 public:
     struct Result {
-        QList<M3uEntry> entries;
+        QList<M3uEntries::Record> records;
+        QByteArray extra;
+        QStringList groups;
+        QStringList catchupModes;
         std::optional<QStringList> guideUrls; // absent without an #EXTM3U line
     };
+
+    // `whole` is the playlist the spans point into; `text` the part of it to read.
+    explicit EntryParser(Bytes whole)
+        : _whole(whole)
+    {
+    }
 
     // `share` is this text's part of the whole playlist, for sizing the list once.
     Result run(Bytes text, double share = 1)
@@ -505,7 +445,7 @@ public:
         // keeps a file of empty lines from reserving more than a few times its size; a large
         // surplus is given back by the caller.
         const qsizetype estimate = std::min(countLineFeeds(text) / 2, text.size() / 128) + 1;
-        _result.entries.reserve(qsizetype(double(estimate) / share) + 1);
+        _result.records.reserve(qsizetype(double(estimate) / share) + 1);
         LineReader lines(text);
         Bytes line;
         while (lines.next(line)) {
@@ -514,6 +454,8 @@ public:
             else if (contains(line, Bytes("://")))
                 linkLine(line);
         }
+        _result.groups = _groups.take();
+        _result.catchupModes = _catchupModes.take();
         return std::move(_result);
     }
 
@@ -538,17 +480,26 @@ private:
         return -1;
     }
 
-    // What an #EXTINF line leaves for the next link line.
+    // Where `bytes` lie: in the playlist, or (a line rewritten without its U+FEFF) copied to the
+    // extra bytes, which follow the playlist's end.
+    M3uEntries::Span spanOf(Bytes bytes)
+    {
+        if (bytes.isEmpty())
+            return {0, 0};
+        if (bytes.data() >= _whole.data() && bytes.data() + bytes.size() <= _whole.data() + _whole.size())
+            return {bytes.data() - _whole.data(), bytes.size()};
+        const qsizetype at = _whole.size() + _result.extra.size();
+        _result.extra.append(bytes.data(), bytes.size());
+        return {at, bytes.size()};
+    }
+
+    qint32 groupOf(Bytes name) { return _groups.indexOf(name, &decode); }
+
+    // What an #EXTINF line leaves for the next link line: the entry but for its link.
     struct Pending {
-        OptString title;
-        OptString logo;
-        OptString tvgId;
-        OptString tvgName;
-        OptString catchup;
-        OptString catchupSource;
+        M3uEntries::Record record;
         bool hasGroupTitle = false;
-        OptString group;
-        qint64 catchupDays = 0;
+        bool hasGroup = false;
     };
 
     void tagLine(Bytes line)
@@ -559,7 +510,8 @@ private:
             const Bytes value = trimmed(line.sliced(length));
             if (_pending && !_pending->hasGroupTitle && !value.isEmpty()) {
                 _pending->hasGroupTitle = true;
-                _pending->group = _groups.get(value, &decode);
+                _pending->hasGroup = true;
+                _pending->record.group = groupOf(value);
             }
         } else if (!_result.guideUrls && tagLength(line, kExtm3u) >= 0) {
             _result.guideUrls = guideUrlsOfHeader(line);
@@ -582,28 +534,27 @@ private:
             return value.isEmpty() ? std::nullopt : std::optional<Bytes>(value);
         };
         Pending pending;
-        const std::optional<Bytes> name = present(tvgName);
-        if (name)
-            pending.tvgName = _arena.decode(*name);
-        if (parts.title) {
-            // Most titles repeat the tvg-name: share its string.
-            const Bytes title = trimmed(*parts.title);
-            pending.title = name && title == *name ? *pending.tvgName : _arena.decode(title);
-        }
+        M3uEntries::Record &record = pending.record;
+        if (const auto name = present(tvgName))
+            record.tvgName = spanOf(*name);
+        if (parts.title)
+            record.title = spanOf(trimmed(*parts.title));
         if (const auto logo = present(tvgLogo))
-            pending.logo = _arena.decode(*logo);
+            record.logo = spanOf(*logo);
         if (const auto id = present(tvgId))
-            pending.tvgId = _arena.decode(*id);
+            record.tvgId = spanOf(*id);
         if (const auto source = present(catchupSource))
-            pending.catchupSource = _lastCatchupSource.get(*source, _arena);
+            record.catchupSource = spanOf(*source);
         if (const auto mode = present(catchup))
-            pending.catchup = _catchupModes.get(*mode, [](Bytes value) { return decode(value).toLower(); });
+            record.catchup = _catchupModes.indexOf(*mode, [](Bytes value) { return decode(value).toLower(); });
         pending.hasGroupTitle = raw[groupTitle].has_value();
-        if (const auto group = present(groupTitle))
-            pending.group = _groups.get(*group, &decode);
+        if (const auto group = present(groupTitle)) {
+            record.group = groupOf(*group);
+            pending.hasGroup = true;
+        }
         for (const Slot days : {catchupDays, timeshift, tvgRec}) {
             if (raw[days]) {
-                pending.catchupDays = parseDays(*raw[days]);
+                record.catchupDays = parseDays(*raw[days]);
                 break;
             }
         }
@@ -612,46 +563,29 @@ private:
 
     void linkLine(Bytes line)
     {
-        M3uEntry entry;
-        entry.url = _arena.decode(line);
+        M3uEntries::Record record;
+        bool hasGroup = false;
         if (_pending) {
-            Pending &pending = *_pending;
-            if (pending.title && !pending.title->isEmpty())
-                entry.name = *pending.title;
-            else
-                entry.name = pending.tvgName.value_or(entry.url);
-            entry.group = pending.group.value_or(uncategorized());
-            entry.logo = std::move(pending.logo);
-            entry.tvgId = std::move(pending.tvgId);
-            entry.tvgName = std::move(pending.tvgName);
-            entry.catchup = std::move(pending.catchup);
-            entry.catchupSource = std::move(pending.catchupSource);
-            entry.catchupDays = pending.catchupDays;
+            record = _pending->record;
+            hasGroup = _pending->hasGroup;
             _pending.reset();
-        } else {
-            entry.name = entry.url;
-            entry.group = uncategorized();
         }
-        _result.entries.append(std::move(entry));
-        if ((_result.entries.size() & (kProgressStep - 1)) == 0)
+        record.url = spanOf(line);
+        if (!hasGroup)
+            record.group = groupOf(Bytes("Uncategorized"));
+        _result.records.append(record);
+        if ((_result.records.size() & (kProgressStep - 1)) == 0)
             loadprogress::addEntries(kProgressStep);
     }
 
     // Entries between two reports of the progress a big playlist's load shows.
     static constexpr qsizetype kProgressStep = 4096;
 
-    static const QString &uncategorized()
-    {
-        static const QString text = QStringLiteral("Uncategorized");
-        return text;
-    }
-
+    Bytes _whole;
     Result _result;
     std::optional<Pending> _pending;
-    Interner _groups;
-    Interner _catchupModes;
-    RepeatedText _lastCatchupSource;
-    FieldArena _arena;
+    TextTable _groups;
+    TextTable _catchupModes;
 };
 
 // Big playlists are read in two halves at once. The second half starts at an #EXTINF line,
@@ -672,24 +606,65 @@ qsizetype secondHalfStart(Bytes text)
     }
 }
 
+// Appends what the second half read: its extra bytes follow the first half's, and its group
+// and catch-up mode indexes become the first half's.
+void appendSecondHalf(EntryParser::Result &first, EntryParser::Result &&second, qsizetype textSize)
+{
+    auto remap = [](QStringList &into, const QStringList &texts) {
+        QList<qint32> indexes;
+        indexes.reserve(texts.size());
+        for (const QString &text : texts) {
+            qsizetype at = into.indexOf(text);
+            if (at < 0) {
+                at = into.size();
+                into.append(text);
+            }
+            indexes.append(qint32(at));
+        }
+        return indexes;
+    };
+    const QList<qint32> groups = remap(first.groups, second.groups);
+    const QList<qint32> modes = remap(first.catchupModes, second.catchupModes);
+    const qsizetype extraShift = first.extra.size();
+    for (M3uEntries::Record &record : second.records) {
+        for (M3uEntries::Span *span : {&record.url, &record.title, &record.tvgName, &record.logo, &record.tvgId,
+                                       &record.catchupSource}) {
+            if (span->present() && span->offset >= textSize)
+                span->offset += extraShift;
+        }
+        record.group = groups[record.group];
+        if (record.catchup >= 0)
+            record.catchup = modes[record.catchup];
+    }
+    first.extra.append(second.extra);
+    first.records.append(std::move(second.records));
+    if (!first.guideUrls)
+        first.guideUrls = std::move(second.guideUrls);
+}
+
 EntryParser::Result parseEntries(Bytes text)
 {
     const qsizetype split = secondHalfStart(text);
     EntryParser::Result result;
     if (split < 0) {
-        result = EntryParser().run(text);
+        result = EntryParser(text).run(text);
     } else {
         EntryParser::Result second;
-        std::thread worker([&second, tail = text.sliced(split)] { second = EntryParser().run(tail); });
-        result = EntryParser().run(text.first(split), double(split) / double(text.size()));
+        std::thread worker([&second, text, split] { second = EntryParser(text).run(text.sliced(split)); });
+        result = EntryParser(text).run(text.first(split), double(split) / double(text.size()));
         worker.join();
-        result.entries.append(std::move(second.entries));
-        if (!result.guideUrls)
-            result.guideUrls = std::move(second.guideUrls);
+        appendSecondHalf(result, std::move(second), text.size());
     }
-    if (result.entries.capacity() - result.entries.size() > result.entries.size() / 4)
-        result.entries.squeeze();
+    if (result.records.capacity() - result.records.size() > result.records.size() / 4)
+        result.records.squeeze();
     return result;
+}
+
+// The entries of `text`, which the spans then point into.
+M3uEntries entriesOf(const QByteArray &text, EntryParser::Result &&parsed)
+{
+    return M3uEntries(text, std::move(parsed.extra), std::move(parsed.records), std::move(parsed.groups),
+                      std::move(parsed.catchupModes));
 }
 
 // ---- Whole-text checks ----
@@ -758,18 +733,19 @@ M3uParseResult parseM3uBytes(const QByteArray &bytes)
     if (looksLikeWebPage(leading))
         return problem(M3uProblem::webPage);
 
-    auto [entries, guideUrls] = parseEntries(text);
-    if (entries.isEmpty())
+    EntryParser::Result parsed = parseEntries(text);
+    if (parsed.records.isEmpty())
         return problem(startsWithExtm3u(leading) ? M3uProblem::empty : M3uProblem::notPlaylist);
     M3uParseResult result;
-    result.entries = std::move(entries);
-    result.guideUrls = guideUrls.value_or(QStringList());
+    result.guideUrls = parsed.guideUrls.value_or(QStringList());
+    result.entries = entriesOf(unpacked.isNull() ? bytes : unpacked, std::move(parsed));
     return result;
 }
 
 QList<M3uEntry> parseM3uUtf8(QByteArrayView utf8)
 {
-    return parseEntries(utf8).entries;
+    const QByteArray text = utf8.toByteArray();
+    return entriesOf(text, parseEntries(text)).toList();
 }
 
 QList<M3uEntry> parseM3u(const QString &text)

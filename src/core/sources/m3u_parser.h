@@ -7,11 +7,18 @@
 // U+FEFF is dropped).
 
 #include "models.h"
+#include "sources/m3u_entries.h"
 #include "ecma_text.h" // kEcmaSpaceClass, for the patterns of the M3U readers
 
 #include <QByteArrayView>
 
 #include <utility>
+
+struct M3uParseResult {
+    M3uEntries entries; // point into the playlist's text, which they keep
+    QStringList guideUrls;
+    std::optional<M3uProblem> problem;
+};
 
 // Unpacks gzip, diagnoses web pages and non-playlists, parses. Never fails.
 M3uParseResult parseM3uBytes(const QByteArray &bytes);

@@ -83,23 +83,36 @@ ContentType contentKind(const QString &url)
     return ContentType::live;
 }
 
-M3uCatalogue catalogueOf(QList<M3uEntry> entries, QStringList guideUrls)
+namespace {
+
+// The kind of an entry, its link decoded only when it names either folder.
+ContentType kindOf(const M3uEntries &entries, qsizetype i)
+{
+    const QByteArrayView url = entries.urlBytes(i);
+    if (!url.contains(QByteArrayView("/movie/")) && !url.contains(QByteArrayView("/series/")))
+        return ContentType::live;
+    return contentKind(entries.url(i));
+}
+
+} // namespace
+
+M3uCatalogue catalogueOf(M3uEntries entries, QStringList guideUrls)
 {
     M3uCatalogue catalogue;
     catalogue.kinds.reserve(entries.size());
     std::array<QSet<QString>, 3> groups;
     QList<M3uEpisode> episodes; // in file order
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const M3uEntry &entry = entries[i];
-        const ContentType kind = contentKind(entry.url);
+        const ContentType kind = kindOf(entries, i);
         catalogue.kinds.append(kind);
-        if (!groups[size_t(kind)].contains(entry.group)) {
-            groups[size_t(kind)].insert(entry.group);
-            catalogue.categories[size_t(kind)].append({entry.group, entry.group});
+        const QString &group = entries.group(i);
+        if (!groups[size_t(kind)].contains(group)) {
+            groups[size_t(kind)].insert(group);
+            catalogue.categories[size_t(kind)].append({group, group});
         }
         if (kind != ContentType::series)
             continue;
-        if (std::optional<EpisodeName> episode = parseEpisodeName(entry.name)) {
+        if (std::optional<EpisodeName> episode = parseEpisodeName(entries.name(i))) {
             QString key = seriesKey(episode->title);
             episodes.append({i, std::move(*episode), std::move(key)});
         } else {
@@ -117,11 +130,12 @@ M3uCatalogue catalogueOf(QList<M3uEntry> entries, QStringList guideUrls)
 QList<MediaItem> catalogueItems(const M3uCatalogue &catalogue, ContentType type)
 {
     QList<MediaItem> items;
+    M3uEntries::Reader reader(catalogue.entries);
     if (type != ContentType::series) {
         items.reserve(std::count(catalogue.kinds.cbegin(), catalogue.kinds.cend(), type));
         for (qsizetype i = 0; i < catalogue.entries.size(); ++i) {
             if (catalogue.kinds[i] == type)
-                items.append(m3uItem(catalogue.entries[i], type));
+                items.append(m3uItem(reader.at(i), type));
         }
         return items;
     }
@@ -131,9 +145,9 @@ QList<MediaItem> catalogueItems(const M3uCatalogue &catalogue, ContentType type)
         show.id = key;
         show.name = members.first().name.title;
         show.type = ContentType::series;
-        show.categoryId = catalogue.entries[members.first().entry].group;
+        show.categoryId = catalogue.entries.group(members.first().entry);
         for (const M3uEpisode &member : members) {
-            if (const OptString &logo = catalogue.entries[member.entry].logo) {
+            if (OptString logo = catalogue.entries.logo(member.entry)) {
                 show.image = logo;
                 break;
             }
@@ -142,7 +156,7 @@ QList<MediaItem> catalogueItems(const M3uCatalogue &catalogue, ContentType type)
     }
     // Listed with the series but played at once, as films.
     for (const qsizetype i : catalogue.seriesFilms)
-        items.append(m3uItem(catalogue.entries[i], ContentType::movie));
+        items.append(m3uItem(reader.at(i), ContentType::movie));
     return items;
 }
 
@@ -291,7 +305,7 @@ QCoro::Task<SeriesDetails> M3uSource::seriesDetails(MediaItem series)
     const qsizetype position = catalogue->seriesIndex.value(series.id, -1);
     const QList<M3uEpisode> members = position < 0 ? QList<M3uEpisode>() : catalogue->series[position].second;
     for (const M3uEpisode &member : members) {
-        const M3uEntry &entry = catalogue->entries[member.entry];
+        const M3uEntry entry = catalogue->entries.at(member.entry);
         details.seasons[member.name.season].append(Episode{
             .id = entry.url,
             .title = entry.name,
@@ -377,9 +391,10 @@ QCoro::Task<epg::GuideMap> M3uSource::_loadGuide()
     const QList<M3uEntry> live = co_await QtConcurrent::run(
         [](std::shared_ptr<const M3uCatalogue> kept) {
             QList<M3uEntry> entries;
+            M3uEntries::Reader reader(kept->entries);
             for (qsizetype i = 0; i < kept->entries.size(); ++i) {
                 if (kept->kinds[i] == ContentType::live)
-                    entries.append(kept->entries[i]);
+                    entries.append(reader.at(i));
             }
             return entries;
         },

@@ -6,6 +6,7 @@
 #include "guide/epg_cache.h"
 #include "guide/epg_parser.h"
 #include "net/http_client.h"
+#include "sources/m3u_entries.h"
 #include "sources/playlist_source.h"
 #include "shared_task.h"
 
@@ -32,7 +33,7 @@ SeriesGroups groupSeries(const QList<M3uEpisode> &episodes);
 // the categories and the series with their episodes, so that no request of the screens reads
 // names again. Entries never change, so neither does any of it.
 struct M3uCatalogue {
-    QList<M3uEntry> entries;
+    M3uEntries entries;
     // The first distinct guide links of the header; a playlist cannot make the program download more.
     static constexpr qsizetype maxGuideUrls = 5;
     QStringList guideUrls;
@@ -44,7 +45,7 @@ struct M3uCatalogue {
 
     const QList<Category> &categoriesOf(ContentType type) const { return categories[size_t(type)]; }
 };
-M3uCatalogue catalogueOf(QList<M3uEntry> entries, QStringList guideUrls);
+M3uCatalogue catalogueOf(M3uEntries entries, QStringList guideUrls);
 
 // The catalogue items of `type`, made anew: a series item per series, then the series links
 // that name no episode as films. Hundreds of thousands for big playlists, so made on the worker.

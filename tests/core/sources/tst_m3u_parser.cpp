@@ -21,7 +21,8 @@ QString describe(const M3uEntry &e)
         .arg(e.catchupDays);
 }
 
-QString describe(const M3uParseResult &r)
+// The program's result or the reference's.
+template <typename Result> QString describe(const Result &r)
 {
     QStringList parts;
     parts << QStringLiteral("problem=%1").arg(r.problem ? enumName(*r.problem) : QStringLiteral("-"));
@@ -306,8 +307,8 @@ void TestM3uParser::entryFields()
     QFETCH(QString, expected);
     const M3uParseResult result = parseM3uBytes(text);
     QCOMPARE(result.entries.size(), 1);
-    QCOMPARE(describe(result.entries.first()), expected);
-    QCOMPARE(parseM3u(QString::fromUtf8(text)), result.entries);
+    QCOMPARE(describe(result.entries.at(0)), expected);
+    QCOMPARE(parseM3u(QString::fromUtf8(text)), result.entries.toList());
 }
 
 void TestM3uParser::linkLines()
@@ -320,7 +321,7 @@ void TestM3uParser::linkLines()
                             "rtmp://r.example/live\n"
                             "\xE2\x80\x83http://h/plain.ts\xC2\xA0\r"
                             "#EXTINF:-1,Late\rhttp://h/late.ts";
-    const QList<M3uEntry> entries = parseM3uBytes(text).entries;
+    const QList<M3uEntry> entries = parseM3uBytes(text).entries.toList();
     QStringList seen;
     for (const M3uEntry &e : entries)
         seen << e.name + QLatin1String(" <- ") + e.url;
