@@ -296,6 +296,60 @@ UiTestCase {
         verify(list.contentItem.children.length < 40)
     }
 
+    // Which end of `label` the "+" of its text is drawn at: of the glyphs (runs of inked columns),
+    // the "+" is the one that stays clear of the baseline.
+    function plusEnd(label) {
+        // grabImage() cuts the window at the item's place in its parent: grab the whole app, at 0, 0.
+        const image = grabImage(app)
+        const corner = label.mapToItem(app, 0, 0)
+        const shades = []
+        for (let x = 0; x < label.width; ++x) {
+            shades.push([])
+            for (let y = 0; y < label.height; ++y) {
+                const at = [Math.round(corner.x) + x, Math.round(corner.y) + y]
+                shades[x].push(image.red(at[0], at[1]) + image.green(at[0], at[1]) + image.blue(at[0], at[1]))
+            }
+        }
+        const background = shades[0][0]
+        const inkOf = function (shade) { return Math.abs(shade - background) }
+        const strongest = Math.max.apply(null, shades.map(function (column) { return Math.max.apply(null, column.map(inkOf)) }))
+        // The lowest inked row of each glyph.
+        const glyphs = []
+        let inGlyph = false
+        for (const column of shades) {
+            let lowest = -1
+            column.forEach(function (shade, y) { if (inkOf(shade) > strongest / 2) lowest = y })
+            if (lowest >= 0 && !inGlyph)
+                glyphs.push(lowest)
+            else if (lowest >= 0)
+                glyphs[glyphs.length - 1] = Math.max(glyphs[glyphs.length - 1], lowest)
+            inGlyph = lowest >= 0
+        }
+        verify(glyphs.length > 2, "glyphs drawn: " + glyphs.length)
+        const baseline = Math.max.apply(null, glyphs)
+        const clear = glyphs.map(function (lowest) { return lowest < baseline - 1 })
+        return clear.indexOf(true) !== clear.lastIndexOf(true) ? "several"
+            : clear[0] ? "left" : clear[clear.length - 1] ? "right" : "none"
+    }
+
+    Component {
+        id: rightToLeftName
+        Rectangle {
+            readonly property Item label: label
+            x: 400
+            y: 700
+            width: 208
+            height: 30
+            color: Theme.surface
+            PlainLabel {
+                id: label
+                anchors.fill: parent
+                text: "\u200fAdults 18+"
+                font.pixelSize: 14
+            }
+        }
+    }
+
     function test_arabic() {
         verify(awaitTask(AppScope.setLanguage("ar")))
         // A provider's name keeps its own direction among Arabic text: "Adults 18+", not "+Adults 18".
@@ -307,8 +361,13 @@ UiTestCase {
         verify(bar.mapToItem(screen, 0, 0).x > channelList().mapToItem(screen, 0, 0).x, "categories on the right")
         tryVerify(function () { return byName("nowTitle", channelList().itemAtIndex(0)).text !== "" })
         screenshot("live_ar")
+        // What is drawn, not only the text: the "+" at the name's end in the column and the chips.
+        compare(plusEnd(findChild(byName("category_3", bar), "categoryName")), "right")
+        // A name laid out right to left draws "+Adults 18", which the check above must tell apart.
+        compare(plusEnd(createTemporaryObject(rightToLeftName, app).label), "left")
         testCase.width = 600
         tryCompare(bar, "vertical", false)
         screenshot("live_ar_narrow")
+        compare(plusEnd(findChild(byName("category_3", bar), "categoryName")), "right")
     }
 }
