@@ -90,6 +90,8 @@ std::optional<QUrl> redirectTarget(const HttpResponse &response, const QUrl &ask
     return asked.resolved(QUrl::fromEncoded(location->trimmed()));
 }
 
+constexpr qint64 kReadBufferBytes = 1 << 20;
+
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
@@ -212,6 +214,10 @@ QCoro::Task<HttpResponse> HttpClient::_sendOnce(const HttpRequest &request, QDea
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
         request.method == "GET" ? _manager->get(networkRequest)
                                 : _manager->sendCustomRequest(networkRequest, request.method, request.body));
+    // Qt reads the socket on this thread; unbounded, one turn of the event loop could take in
+    // tens of megabytes of a fast download at once and hold the interface for a tenth of a
+    // second. A bounded buffer keeps each turn to a few milliseconds.
+    reply->setReadBufferSize(kReadBufferBytes);
     HttpLimits limits = this->limits(request.kind);
     limits.totalTime = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
     Transfer transfer(reply.get(), limits, request.kind == RequestKind::playlist);

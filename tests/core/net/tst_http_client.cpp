@@ -203,6 +203,32 @@ private slots:
         QCOMPARE(await(client.get(provider->url("/list.m3u"), RequestKind::playlist)).body, playlist);
     }
 
+    // Bodies many times the size Qt may hold unread arrive whole and in order, as sent or
+    // unpacked from the transfer's gzip, with or without an announced length.
+    void bigBodiesArriveWhole_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<QByteArray>("expected");
+        QByteArray body;
+        for (int line = 0; body.size() < (6 << 20); ++line)
+            body += "#EXTINF:-1," + QByteArray::number(line) + "\nhttp://x/" + QByteArray::number(line * 7919) + ".ts\n";
+        QTest::newRow("announced") << FakeResponse::m3u(body) << body;
+        FakeResponse unannounced = FakeResponse::m3u(body);
+        unannounced.announceLength = false;
+        QTest::newRow("not announced") << unannounced << body;
+        QTest::newRow("gzip") << gzipEncoded(FakeResponse::m3u(body)) << body;
+    }
+    void bigBodiesArriveWhole()
+    {
+        QFETCH(FakeResponse, response);
+        QFETCH(QByteArray, expected);
+        provider->serve("/big.m3u", response);
+        HttpClient client;
+        const QByteArray body = await(client.get(provider->url("/big.m3u"), RequestKind::playlist)).body;
+        QCOMPARE(body.size(), expected.size());
+        QVERIFY(body == expected);
+    }
+
     // A playlist's download counts its bytes for the progress a long load shows; each new one
     // starts from nothing, and other downloads leave the count alone.
     void playlistDownloadsReportTheirProgress()
