@@ -63,6 +63,7 @@ private:
 
 struct Session {
     double connectMs = 0, cataloguesMs = 0, restartMs = 0;
+    double homeMiB = 0, browsedMiB = 0; // resident memory the session added
     WallAndCpu worstStall;
 };
 
@@ -71,13 +72,16 @@ double msSince(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Asks for the categories and items of the three kinds, as home and its screens do.
-void loadCatalogues(PlaylistSource &source)
+// Asks for the categories and items of the three kinds, as home and its screens do; the
+// screens hold the lists.
+QList<QList<MediaItem>> loadCatalogues(PlaylistSource &source)
 {
+    QList<QList<MediaItem>> lists;
     for (ContentType type : {ContentType::live, ContentType::movie, ContentType::series}) {
         await(source.categories(type));
-        await(source.items(type));
+        lists.append(await(source.items(type)));
     }
+    return lists;
 }
 
 Session runSession(const QUrl &link)
@@ -95,14 +99,22 @@ Session runSession(const QUrl &link)
     // Watched while the user waits; dropping a state at the end of a session is left out.
     {
         std::unique_ptr<AppState> state = openState();
+        const double before = residentMiB();
         watch.start();
         QElapsedTimer timer;
         timer.start();
         await(state->connect({.name = QStringLiteral("Big"), .m3uUrl = link.toString()}));
         session.connectMs = msSince(timer);
-        loadCatalogues(*state->source());
-        session.cataloguesMs = msSince(timer) - session.connectMs;
-        session.worstStall = watch.stop();
+        const WallAndCpu connectStall = watch.stop();
+        session.homeMiB = residentMiB() - before;
+        watch.start();
+        timer.restart();
+        const QList<QList<MediaItem>> lists = loadCatalogues(*state->source());
+        session.cataloguesMs = msSince(timer);
+        const WallAndCpu browseStall = watch.stop();
+        session.browsedMiB = residentMiB() - before;
+        session.worstStall = {std::max(connectStall.wallMs, browseStall.wallMs),
+                              std::max(connectStall.cpuMs, browseStall.cpuMs)};
     }
     {
         std::unique_ptr<AppState> state = openState();
@@ -153,7 +165,7 @@ void run(const QStringList &arguments)
         return;
     }
 
-    QList<double> connect, catalogues, restart, stallsWall, stallsCpu;
+    QList<double> connect, catalogues, restart, stallsWall, stallsCpu, home, browsed;
     for (int i = 0; i < sessions; ++i) {
         const Session session = runSession(provider->url(QStringLiteral("/big.m3u")));
         connect.append(session.connectMs);
@@ -161,6 +173,10 @@ void run(const QStringList &arguments)
         restart.append(session.restartMs);
         stallsWall.append(session.worstStall.wallMs);
         stallsCpu.append(session.worstStall.cpuMs);
+        if (i == 0) { // later sessions start while earlier ones' guide requests still hold their playlists
+            home.append(session.homeMiB);
+            browsed.append(session.browsedMiB);
+        }
     }
     std::printf("  %d entries, %.0f MB over loopback HTTP; %d sessions, medians.\n", entries,
                 double(body.size()) / 1e6, sessions);
@@ -171,6 +187,9 @@ void run(const QStringList &arguments)
                 spreadOf(stallsCpu).worst, spreadOf(stallsCpu).worst < 16 ? "goal met" : "GOAL MISSED");
     std::printf("    (longest wall-time gap between its ticks: %.1f ms, other processes' turns included)\n",
                 spreadOf(stallsWall).worst);
+    std::printf("    resident memory the playlist adds: %.0f MiB at home, %.0f MiB with the three lists held\n"
+                "      (first session; the program's state only, no screens drawn; Linux)\n",
+                median(home), median(browsed));
     std::printf("    entries counted for the progress: %lld\n", qlonglong(loadprogress::entriesRead()));
 }
 

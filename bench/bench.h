@@ -22,5 +22,9 @@ double bestSeconds(const std::function<void()> &work, int repeats);
 // child would otherwise reuse the parent's freed memory without growing.
 double peakExtraMiB(const std::function<void()> &work);
 
+// The process's resident memory now (MiB), after handing free memory back; negative where it
+// cannot be read.
+double residentMiB();
+
 // "--name value" from the arguments, or the fallback.
 int intArgument(const QStringList &arguments, const QString &name, int fallback);

@@ -107,6 +107,16 @@ double peakExtraMiB(const std::function<void()> &work)
 #endif
 }
 
+double residentMiB()
+{
+#ifdef Q_OS_LINUX
+    malloc_trim(0);
+    return double(statusKiB("VmRSS:")) / 1024.0;
+#else
+    return -1;
+#endif
+}
+
 int intArgument(const QStringList &arguments, const QString &name, int fallback)
 {
     const qsizetype at = arguments.indexOf(name);
