@@ -57,10 +57,12 @@ ItemIndex indexItems(const QList<MediaItem> &items)
     index.lowerNames.reserve(items.size());
     index.keys.reserve(items.size());
     index.categories.reserve(items.size());
+    index.rowsOfKey.reserve(items.size());
     QHash<QString, int> positions;
     for (const MediaItem &item : items) {
         index.lowerNames.append(item.name.toLower());
         index.keys.append(item.favoriteKey());
+        index.rowsOfKey.insert(index.keys.constLast(), int(index.keys.size() - 1));
         auto position = positions.constFind(item.categoryId);
         if (position == positions.cend()) {
             position = positions.insert(item.categoryId, int(index.categoryIds.size()));
@@ -94,10 +96,9 @@ bool ItemFilter::containsAny(const QStringList &keys)
     // Asked at every rebuild, with a list that rarely changes.
     if (keys == _askedKeys)
         return _containsAsked;
-    const QSet<QString> wanted(keys.cbegin(), keys.cend());
     _askedKeys = keys;
-    _containsAsked = std::any_of(_index.keys.cbegin(), _index.keys.cend(),
-                                 [&wanted](const QString &key) { return wanted.contains(key); });
+    _containsAsked = std::any_of(keys.cbegin(), keys.cend(),
+                                 [this](const QString &key) { return _index.rowsOfKey.contains(key); });
     return _containsAsked;
 }
 
@@ -150,25 +151,27 @@ QList<int> ItemFilter::fullPass(const Selection &selection)
 
     QList<int> rows;
     const int count = int(_items.size());
+    // Favorites and Recently watched are a few keys: their items are looked up, not searched for.
+    const auto itemsOf = [&](const QString &key, auto &&take) {
+        for (auto it = _index.rowsOfKey.constFind(key); it != _index.rowsOfKey.cend() && it.key() == key; ++it) {
+            if (shown(*it))
+                take(*it);
+        }
+    };
     if (selection.categoryId == recentId) {
-        QHash<QString, int> position;
+        QHash<QString, int> position; // a key listed twice counts where it last comes
         for (int i = 0; i < selection.recent.size(); ++i)
             position.insert(selection.recent[i], i);
         QList<std::pair<int, int>> found; // (position in the recent list, item index)
-        for (int index = 0; index < count; ++index) {
-            const auto at = position.constFind(_index.keys[index]);
-            if (at != position.cend() && shown(index))
-                found.append({*at, index});
-        }
-        std::stable_sort(found.begin(), found.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto it = position.cbegin(); it != position.cend(); ++it)
+            itemsOf(it.key(), [&](int index) { found.append({*it, index}); });
+        std::sort(found.begin(), found.end());
         for (const auto &[_, index] : found)
             rows.append(index);
     } else if (selection.categoryId == favoritesId) {
-        for (int index = 0; index < count; ++index) {
-            if (selection.favorites.contains(_index.keys[index]) && shown(index))
-                rows.append(index);
-        }
+        for (const QString &key : selection.favorites)
+            itemsOf(key, [&](int index) { rows.append(index); });
+        std::sort(rows.begin(), rows.end());
     } else if (selection.categoryId == allId) {
         rows.reserve(count);
         for (int index = 0; index < count; ++index) {

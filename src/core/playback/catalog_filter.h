@@ -7,6 +7,7 @@
 
 #include "models.h"
 
+#include <QMultiHash>
 #include <QSet>
 
 #include <functional>
@@ -47,6 +48,7 @@ struct Selection {
 struct ItemIndex {
     QStringList lowerNames;
     QStringList keys;        // favorite keys
+    QMultiHash<QString, int> rowsOfKey; // favorite key -> the items that have it
     QList<int> categories;   // per item, its position in categoryIds
     QStringList categoryIds; // the items' distinct category ids
 };

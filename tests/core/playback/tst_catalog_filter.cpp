@@ -89,6 +89,50 @@ private slots:
         QVERIFY(filter.containsAny({"movie:9", "live:2"}));
         QVERIFY(!filter.containsAny({"movie:1"}));
     }
+
+    // Favorites and Recently watched come from looking their keys up: the same items, in the same
+    // order, as reading the whole list would give, with an item listed in two categories, hidden
+    // categories, keys of nothing in the list and a key watched twice (its latest place counts).
+    void favoritesAndRecentMatchAPlainReading()
+    {
+        QList<MediaItem> items;
+        for (int i = 0; i < 400; ++i)
+            items.append(channel(i % 150, QStringLiteral("Channel %1").arg(i))); // ids repeat in other categories
+        catalog::ItemFilter filter;
+        filter.setItems(items);
+        auto *random = QRandomGenerator::global();
+        for (int round = 0; round < 200; ++round) {
+            catalog::Selection selection;
+            for (int k = 0; k < 12; ++k) {
+                const QString key = QStringLiteral("live:%1").arg(random->bounded(170));
+                selection.favorites.insert(key);
+                selection.recent.append(key);
+            }
+            if (round % 3 == 0)
+                selection.hidden = {QString::number(random->bounded(5))};
+
+            QList<int> favorites;
+            QList<std::pair<int, int>> recent;
+            for (int index = 0; index < items.size(); ++index) {
+                const QString key = items[index].favoriteKey();
+                if (selection.hidden.contains(items[index].categoryId))
+                    continue;
+                if (selection.favorites.contains(key))
+                    favorites.append(index);
+                if (const qsizetype at = selection.recent.lastIndexOf(key); at >= 0)
+                    recent.append({int(at), index});
+            }
+            std::stable_sort(recent.begin(), recent.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            QList<int> recentRows;
+            for (const auto &[_, index] : recent)
+                recentRows.append(index);
+
+            selection.categoryId = catalog::favoritesId;
+            QCOMPARE(filter.apply(selection), favorites);
+            selection.categoryId = catalog::recentId;
+            QCOMPARE(filter.apply(selection), recentRows);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCatalogFilter)
