@@ -9,14 +9,12 @@
 #include "bench.h"
 #include "generators.h"
 
-#include "fake_provider.h"
+#include "provider_thread.h"
 #include "load_progress.h"
 #include "sources/playlist_source.h"
 #include "test_support.h"
 
 #include <QCoroTask>
-#include <QScopeGuard>
-#include <QThread>
 
 #include <cstdio>
 
@@ -141,33 +139,17 @@ void run(const QStringList &arguments)
     const int entries = intArgument(arguments, QStringLiteral("--entries"), 300000);
     const int sessions = intArgument(arguments, QStringLiteral("--sessions"), 5);
     const QByteArray body = generatePlaylist(entries, 7);
-    // The provider serves from a thread of its own, as from another machine: its writes of the
-    // body must not count as the program's work on the UI thread.
-    QThread serverThread;
-    serverThread.start();
-    QObject inServerThread;
-    inServerThread.moveToThread(&serverThread);
-    std::unique_ptr<FakeProvider> provider;
-    QMetaObject::invokeMethod(&inServerThread, [&] {
-        provider = std::make_unique<FakeProvider>();
-        if (provider->listen())
-            provider->serve(QStringLiteral("/big.m3u"), FakeResponse::m3u(body));
-        else
-            provider.reset();
-    }, Qt::BlockingQueuedConnection);
-    const auto stopServer = qScopeGuard([&] {
-        QMetaObject::invokeMethod(&inServerThread, [&] { provider.reset(); }, Qt::BlockingQueuedConnection);
-        serverThread.quit();
-        serverThread.wait();
+    const ProviderThread server([&body](FakeProvider &provider) {
+        provider.serve(QStringLiteral("/big.m3u"), FakeResponse::m3u(body));
     });
-    if (!provider) {
+    if (!server.provider()) {
         std::printf("  the loopback provider did not start\n");
         return;
     }
 
     QList<double> connect, catalogues, restart, stallsWall, stallsCpu, home, browsed;
     for (int i = 0; i < sessions; ++i) {
-        const Session session = runSession(provider->url(QStringLiteral("/big.m3u")));
+        const Session session = runSession(server.provider()->url(QStringLiteral("/big.m3u")));
         connect.append(session.connectMs);
         catalogues.append(session.cataloguesMs);
         restart.append(session.restartMs);

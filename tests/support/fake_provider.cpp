@@ -410,6 +410,11 @@ FakeResponse FakeProvider::playerApi(const FakeRequest &request) const
         return guides.playerApiAnswer(action, request);
     if (action == QLatin1String("get_series_info"))
         return FakeResponse::json(xtream.seriesInfo.value(request.queryValue(QStringLiteral("series_id")), QJsonArray()));
+    if (const auto raw = xtream.rawAnswers.constFind(action); raw != xtream.rawAnswers.cend()) {
+        FakeResponse response = FakeResponse::json(QJsonArray());
+        response.body = *raw;
+        return response;
+    }
     if (!action.isEmpty())
         return FakeResponse::json(xtream.answers.value(action, QJsonArray()));
 

@@ -77,6 +77,7 @@ struct FakeXtream {
     QJsonObject userInfo;                // merged into the user_info of a successful login
     std::optional<QJsonValue> serverInfo; // the login answer's server_info; the clock of now when unset
     QMap<QString, QJsonValue> answers;   // action -> answer ("get_live_streams" ...)
+    QMap<QString, QByteArray> rawAnswers; // action -> answer as sent, ahead of `answers` (big lists)
     QMap<QString, QJsonValue> seriesInfo; // series_id -> get_series_info answer
     std::optional<FakeResponse> m3uRefusal; // when set, every get.php download gets it
 };
