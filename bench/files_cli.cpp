@@ -35,6 +35,17 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
 }
 
+// The body as a download leaves it: a program writes what it receives, so every page is mapped
+// for it before the parse. Pages the kernel filled from a file are not, and on virtual machines
+// with shadow paging the first touch of each costs more than the parse of it. Every reader
+// compared (bench/compare) touches its body so before its clock starts.
+void touchPages(const QByteArray &body)
+{
+    volatile char sink = 0;
+    for (qsizetype at = 0; at < body.size(); at += 4096)
+        sink = sink + body.at(at);
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -42,7 +53,9 @@ QByteArray readFile(const QString &path)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         std::exit(2);
     }
-    return file.readAll();
+    QByteArray body = file.readAll();
+    touchPages(body);
+    return body;
 }
 
 int readM3u(const QString &path)

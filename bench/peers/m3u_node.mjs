@@ -10,6 +10,11 @@ const parse = parserName === 'm3u-parser-generator'
     ? await import('m3u-parser-generator').then(({ M3uParser }) => (text) => new M3uParser().parse(text).medias)
     : ((parser) => (text) => parser.parse(text).items)(createRequire(import.meta.url)('iptv-playlist-parser'));
 
+// Every page mapped before the clock starts, as a download leaves a body.
+let sink = 0;
+for (let at = 0; at < body.length; at += 4096)
+    sink += body[at];
+
 const started = process.hrtime.bigint();
 const text = (path.endsWith('.gz') ? gunzipSync(body) : body).toString('utf8');
 const entries = parse(text);

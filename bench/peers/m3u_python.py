@@ -41,6 +41,7 @@ def main():
     path = sys.argv[1]
     with open(path, 'rb') as file:
         body = file.read()
+    body[::4096]  # every page mapped before the clock starts, as a download leaves a body
     started = time.perf_counter()
     if path.endswith('.gz'):
         body = gzip.decompress(body)

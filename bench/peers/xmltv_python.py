@@ -89,6 +89,7 @@ def main():
     ids = {f'ch{c}.example' for c in range(0, int(channels), step)}
     with open(path, 'rb') as file:
         body = file.read()
+    body[::4096]  # every page mapped before the clock starts, as a download leaves a body
     started = time.perf_counter()
     stream = io.BytesIO(body)
     if path.endswith('.gz'):
