@@ -14,7 +14,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 
 namespace epg {
@@ -271,6 +275,35 @@ QByteArray replaceMalformedUtf8(QByteArrayView bytes)
 } // namespace
 
 namespace scan {
+
+qsizetype findBytes(QByteArrayView text, QByteArrayView needle, qsizetype from)
+{
+    Q_ASSERT(needle.size() >= 2);
+    from = std::max<qsizetype>(from, 0);
+    const qsizetype n = needle.size();
+    const char *p = text.data() + std::min(from, text.size());
+    const char *const end = text.data() + text.size();
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    for (; end - p >= 16 + n - 1; p += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 1));
+        auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        while (candidates) {
+            const int at = std::countr_zero(candidates);
+            if (std::memcmp(p + at + 1, needle.data() + 1, size_t(n - 2)) == 0)
+                return p + at - text.data();
+            candidates &= candidates - 1;
+        }
+    }
+#endif
+    for (; end - p >= n; ++p) {
+        if (*p == needle[0] && std::memcmp(p + 1, needle.data() + 1, size_t(n - 1)) == 0)
+            return p - text.data();
+    }
+    return -1;
+}
 
 // Well-formed UTF-8 (RFC 3629), many ASCII bytes at a time where it can.
 bool isWellFormedUtf8(QByteArrayView bytes)

@@ -5,7 +5,6 @@
 
 #include "guide/epg_parser.h"
 
-#include <QByteArrayMatcher>
 
 #include <algorithm>
 #include <optional>
@@ -17,14 +16,18 @@ inline bool isWordByte(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
+// The first `needle` (two bytes or more) in `text` at or after `from`, or -1. A guide is hundreds
+// of megabytes read twice over (its channels and its programmes): this looks at sixteen
+// positions at a time for the needle's first and last bytes, several times faster than a
+// general substring search.
+qsizetype findBytes(QByteArrayView text, QByteArrayView needle, qsizetype from);
+
 // One element kind of the XMLTV subset, read like the pattern <name\b([^>]*)>([\s\S]*?)</name>.
 class ElementScanner {
 public:
     explicit ElementScanner(const char *name)
         : _open(QByteArray("<") + name)
         , _close(QByteArray("</") + name + '>')
-        , _openMatcher(_open)
-        , _closeMatcher(_close)
     {
     }
 
@@ -48,16 +51,16 @@ public:
     // the text for every stray start tag.
     Step step(QByteArrayView text, qsizetype from, bool last) const
     {
-        qsizetype open = _openMatcher.indexIn(text, from);
+        qsizetype open = findBytes(text, _open, from);
         while (open >= 0 && open + _open.size() < text.size() && isWordByte(text[open + _open.size()]))
-            open = _openMatcher.indexIn(text, open + 1);
+            open = findBytes(text, _open, open + 1);
         if (open < 0)
             return more(last, std::max(from, text.size() - _open.size() + 1));
         const qsizetype attributesStart = open + _open.size();
         const qsizetype tagEnd = text.indexOf('>', attributesStart);
         if (tagEnd < 0)
             return more(last, open);
-        const qsizetype close = _closeMatcher.indexIn(text, tagEnd + 1);
+        const qsizetype close = findBytes(text, _close, tagEnd + 1);
         if (close < 0)
             return more(last, open);
         return {Match{text.sliced(attributesStart, tagEnd - attributesStart), text.sliced(tagEnd + 1, close - tagEnd - 1),
@@ -78,8 +81,6 @@ private:
 
     QByteArray _open;
     QByteArray _close;
-    QByteArrayMatcher _openMatcher;
-    QByteArrayMatcher _closeMatcher;
 };
 
 const ElementScanner &channelScanner();

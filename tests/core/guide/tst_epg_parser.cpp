@@ -1,4 +1,5 @@
 #include "guide/epg_parser.h"
+#include "guide/xmltv_scan.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -190,6 +191,33 @@ QByteArray randomDocument(QRandomGenerator &random)
 class TestEpgParser : public QObject {
     Q_OBJECT
 private slots:
+    // The element search finds what a plain substring search finds, from every start, with
+    // near misses (first and last bytes right, a middle one wrong) on both sides of every
+    // sixteen-byte step and matches that overlap.
+    void elementSearchFindsWhatIndexOfFinds()
+    {
+        const QList<QByteArray> needles{"<programme", "</programme>", "<channel", "ab", "aab"};
+        const QByteArray alphabet = "<</prgamechnl> ab";
+        QRandomGenerator random(2718);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray text;
+            const int length = int(random.bounded(120));
+            while (text.size() < length) {
+                if (random.bounded(4) == 0)
+                    text += needles[random.bounded(needles.size())];
+                else if (random.bounded(3) == 0)
+                    text += "<programmX"; // right first byte, wrong last
+                else
+                    text += alphabet[random.bounded(alphabet.size())];
+            }
+            for (const QByteArray &needle : needles) {
+                for (qsizetype from = 0; from <= text.size() + 1; ++from) {
+                    QCOMPARE(epg::scan::findBytes(text, needle, from), QByteArrayView(text).indexOf(needle, from));
+                }
+            }
+        }
+    }
+
     void initTestCase()
     {
         // A zone far from UTC, with a half-hour offset, makes local-time slips visible.
