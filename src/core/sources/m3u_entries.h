@@ -28,7 +28,7 @@ public:
         Span tvgId;
         Span catchupSource;
         qint64 catchupDays = 0;
-        qint32 group = 0;    // index into groups
+        qint32 group = -1;   // index into groups (every parsed entry has one)
         qint32 catchup = -1; // index into catchupModes, -1 when absent
     };
 

@@ -499,7 +499,6 @@ private:
     struct Pending {
         M3uEntries::Record record;
         bool hasGroupTitle = false;
-        bool hasGroup = false;
     };
 
     void tagLine(Bytes line)
@@ -510,7 +509,6 @@ private:
             const Bytes value = trimmed(line.sliced(length));
             if (_pending && !_pending->hasGroupTitle && !value.isEmpty()) {
                 _pending->hasGroupTitle = true;
-                _pending->hasGroup = true;
                 _pending->record.group = groupOf(value);
             }
         } else if (!_result.guideUrls && tagLength(line, kExtm3u) >= 0) {
@@ -548,10 +546,8 @@ private:
         if (const auto mode = present(catchup))
             record.catchup = _catchupModes.indexOf(*mode, [](Bytes value) { return decode(value).toLower(); });
         pending.hasGroupTitle = raw[groupTitle].has_value();
-        if (const auto group = present(groupTitle)) {
+        if (const auto group = present(groupTitle))
             record.group = groupOf(*group);
-            pending.hasGroup = true;
-        }
         for (const Slot days : {catchupDays, timeshift, tvgRec}) {
             if (raw[days]) {
                 record.catchupDays = parseDays(*raw[days]);
@@ -563,15 +559,10 @@ private:
 
     void linkLine(Bytes line)
     {
-        M3uEntries::Record record;
-        bool hasGroup = false;
-        if (_pending) {
-            record = _pending->record;
-            hasGroup = _pending->hasGroup;
-            _pending.reset();
-        }
+        M3uEntries::Record record = _pending ? _pending->record : M3uEntries::Record();
+        _pending.reset();
         record.url = spanOf(line);
-        if (!hasGroup)
+        if (record.group < 0)
             record.group = groupOf(Bytes("Uncategorized"));
         _result.records.append(record);
         if ((_result.records.size() & (kProgressStep - 1)) == 0)

@@ -175,47 +175,53 @@ std::optional<std::chrono::seconds> ResumeStore::positionFor(const QString &key)
     return seconds ? std::optional(std::chrono::seconds(*seconds)) : std::nullopt;
 }
 
-QList<ResumeEntry> ResumeStore::entries() const
+// What `read` makes of each of the active playlist's resume entries that it does not pass by
+// (an empty optional), newest first. `read` gets the stored key, the entry, when it was saved
+// and its place among the stored entries (later saves higher).
+template <typename T, typename Read> QList<T> ResumeStore::scopedNewestFirst(Read read) const
 {
     const QString scope = _storage->scope();
-    QList<ResumeEntry> list;
+    QList<T> list;
     int order = 0;
     for (const auto &[key, value] : resumeEntries(*_storage->_settings)) {
         ++order;
-        const auto position = wholeField(value, QStringLiteral("p"));
-        if (!position || !inScope(value, scope))
+        if (!inScope(value, scope))
             continue;
-        const auto duration = wholeField(value, QStringLiteral("d"));
         // Stored oldest first: prepended, so that equal times still come newest first.
-        list.prepend({.key = key,
-                     .position = std::chrono::seconds(*position),
-                     .savedAt = wholeField(value, QStringLiteral("t")).value_or(0),
-                     .savedOrder = order,
-                     .duration = duration && *duration > 0 ? std::optional(std::chrono::seconds(*duration))
-                                                           : std::nullopt,
-                     .series = value.toObject().value(seriesTag).toString()});
+        if (std::optional<T> item = read(key, value, wholeField(value, QStringLiteral("t")).value_or(0), order))
+            list.prepend(std::move(*item));
     }
-    std::ranges::stable_sort(list, std::greater{}, &ResumeEntry::savedAt);
+    std::ranges::stable_sort(list, std::greater{}, &T::savedAt);
     return list;
+}
+
+QList<ResumeEntry> ResumeStore::entries() const
+{
+    return scopedNewestFirst<ResumeEntry>(
+        [](const QString &key, const QJsonValue &value, qint64 savedAt, int order) -> std::optional<ResumeEntry> {
+            const auto position = wholeField(value, QStringLiteral("p"));
+            if (!position)
+                return std::nullopt;
+            const auto duration = wholeField(value, QStringLiteral("d"));
+            return ResumeEntry{.key = key,
+                               .position = std::chrono::seconds(*position),
+                               .savedAt = savedAt,
+                               .savedOrder = order,
+                               .duration = duration && *duration > 0 ? std::optional(std::chrono::seconds(*duration))
+                                                                     : std::nullopt,
+                               .series = value.toObject().value(seriesTag).toString()};
+        });
 }
 
 QList<FinishedSeries> ResumeStore::finishedSeries() const
 {
-    const QString scope = _storage->scope();
-    QList<FinishedSeries> list;
-    int order = 0;
-    for (const auto &[key, value] : resumeEntries(*_storage->_settings)) {
-        ++order;
-        const QString episode = value.toObject().value(finishedTag).toString();
-        if (episode.isEmpty() || !inScope(value, scope))
-            continue;
-        list.prepend({.key = key,
-                      .episode = episode,
-                      .savedAt = wholeField(value, QStringLiteral("t")).value_or(0),
-                      .savedOrder = order});
-    }
-    std::ranges::stable_sort(list, std::greater{}, &FinishedSeries::savedAt);
-    return list;
+    return scopedNewestFirst<FinishedSeries>(
+        [](const QString &key, const QJsonValue &value, qint64 savedAt, int order) -> std::optional<FinishedSeries> {
+            const QString episode = value.toObject().value(finishedTag).toString();
+            if (episode.isEmpty())
+                return std::nullopt;
+            return FinishedSeries{.key = key, .episode = episode, .savedAt = savedAt, .savedOrder = order};
+        });
 }
 
 void ResumeStore::forget(const QString &storedKey)

@@ -63,6 +63,8 @@ public:
     static constexpr int maxEntries = 200;
 
 private:
+    template <typename T, typename Read> QList<T> scopedNewestFirst(Read read) const;
+
     AppStorage *_storage;
 };
 
