@@ -20,45 +20,6 @@
 
 namespace {
 
-// The longest gap between ticks of a 1 ms timer on the UI thread, less the tick itself, in wall
-// time and in the thread's own CPU time: the first also holds the moments other processes had
-// the core (this machine is shared), the second is how long the thread itself was busy.
-class UiThreadWatch {
-public:
-    UiThreadWatch()
-    {
-        _tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_tick, &QTimer::timeout, [this] {
-            const qint64 now = _clock.nsecsElapsed();
-            const double cpu = threadCpuMs();
-            _worst.wallMs = std::max(_worst.wallMs, double(now - _last) / 1e6 - 1.0);
-            _worst.cpuMs = std::max(_worst.cpuMs, cpu - _lastCpu);
-            _last = now;
-            _lastCpu = cpu;
-        });
-    }
-    void start()
-    {
-        _worst = {};
-        _clock.start();
-        _last = 0;
-        _lastCpu = threadCpuMs();
-        _tick.start(1);
-    }
-    WallAndCpu stop()
-    {
-        _tick.stop();
-        return _worst;
-    }
-
-private:
-    QTimer _tick;
-    QElapsedTimer _clock;
-    qint64 _last = 0;
-    double _lastCpu = 0;
-    WallAndCpu _worst;
-};
-
 struct Session {
     double connectMs = 0, cataloguesMs = 0, restartMs = 0;
     double homeMiB = 0, browsedMiB = 0; // resident memory the session added

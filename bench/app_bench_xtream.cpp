@@ -1,7 +1,8 @@
 // An Xtream Codes account with 300,000 items (45,000 channels, 150,000 films, 105,000 series;
 // about 80 MB of JSON) served over loopback HTTP from a thread of its own: the time from asking
-// for each catalogue to its items, downloaded and read on the worker, against the download
-// alone. Goal: the three catalogues within 1.5 s.
+// for each catalogue to its items, downloaded and read on the worker, and the UI thread's
+// longest busy stretch meanwhile. Goals: the three catalogues within 1.5 s, no stretch over
+// one frame (16 ms).
 
 #include "app_bench.h"
 #include "bench.h"
@@ -87,7 +88,8 @@ void run(const QStringList &arguments)
     std::printf("  %d items, %.0f MB of JSON over loopback HTTP\n", total, double(bytes) / 1e6);
 
     const int repeats = intArgument(arguments, QStringLiteral("--repeats"), 3);
-    QList<double> totals;
+    QList<double> totals, stalls;
+    UiThreadWatch watch;
     for (int round = 0; round < repeats; ++round) {
         BenchState app; // each round downloads afresh
         await(app.state->connect({.name = QStringLiteral("Bench"), .server = baseUrl,
@@ -97,6 +99,7 @@ void run(const QStringList &arguments)
             return;
         }
         double sum = 0;
+        watch.start();
         for (const Kind &kind : kinds) {
             qsizetype count = 0;
             const double ms = timeMs([&] {
@@ -107,10 +110,14 @@ void run(const QStringList &arguments)
             sum += ms;
         }
         totals.append(sum);
+        stalls.append(watch.stop().cpuMs);
     }
     const Spread spread = spreadOf(totals);
     std::printf("    the three catalogues, downloaded and read: median %.0f ms, worst %.0f ms (goal 1500 ms)   %s\n",
                 spread.median, spread.worst, spread.median < 1500 ? "goal met" : "GOAL MISSED");
+    const double worstStall = spreadOf(stalls).worst;
+    std::printf("    UI thread busy at a stretch meanwhile, worst of all rounds: %.1f ms of its own CPU   %s\n",
+                worstStall, worstStall < 16 ? "goal met" : "GOAL MISSED");
 }
 
 const bool registered = registerBenchSection(
