@@ -51,18 +51,17 @@ namespace {
 constexpr qsizetype maxKeptAnswers = 16;
 } // namespace
 
-ItemIndex indexItems(const QList<MediaItem> &items)
+ItemIndex indexItems(const QList<MediaItem> &items, const std::optional<ItemKeys> &keys)
 {
     ItemIndex index;
     index.lowerNames.reserve(items.size());
-    index.keys.reserve(items.size());
     index.categories.reserve(items.size());
     index.rowsOfKey.reserve(items.size());
     QHash<QString, int> positions;
     for (const MediaItem &item : items) {
         index.lowerNames.append(item.name.toLower());
-        index.keys.append(item.favoriteKey());
-        index.rowsOfKey.insert(index.keys.constLast(), int(index.keys.size() - 1));
+        index.rowsOfKey.insert(keys ? keys->stored(item.favoriteKey()) : item.favoriteKey(),
+                               int(index.lowerNames.size() - 1));
         auto position = positions.constFind(item.categoryId);
         if (position == positions.cend()) {
             position = positions.insert(item.categoryId, int(index.categoryIds.size()));
@@ -73,9 +72,9 @@ ItemIndex indexItems(const QList<MediaItem> &items)
     return index;
 }
 
-void ItemFilter::setItems(QList<MediaItem> items)
+void ItemFilter::setItems(QList<MediaItem> items, const std::optional<ItemKeys> &keys)
 {
-    ItemIndex index = indexItems(items);
+    ItemIndex index = indexItems(items, keys);
     setItems(std::move(items), std::move(index));
 }
 

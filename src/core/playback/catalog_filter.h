@@ -6,6 +6,7 @@
 // a letter goes back to the answer kept for the shorter text.
 
 #include "models.h"
+#include "storage/item_keys.h"
 
 #include <QMultiHash>
 #include <QSet>
@@ -44,19 +45,21 @@ struct Selection {
 };
 
 // What the filter reads of each item, worked out once per catalogue. Big catalogues make it
-// on a worker (it lower-cases every name), so that no keystroke pays for it.
+// on a worker (it lower-cases every name and hashes every link), so that no keystroke pays for it.
 struct ItemIndex {
     QStringList lowerNames;
-    QStringList keys;        // favorite keys
-    QMultiHash<QString, int> rowsOfKey; // favorite key -> the items that have it
+    QMultiHash<QString, int> rowsOfKey; // favorite key, as stored -> the items that have it
     QList<int> categories;   // per item, its position in categoryIds
     QStringList categoryIds; // the items' distinct category ids
 };
-ItemIndex indexItems(const QList<MediaItem> &items);
+// Keys in the form `keys` stores them (Favorites and Recently watched hold that form); as they
+// are without `keys`.
+ItemIndex indexItems(const QList<MediaItem> &items, const std::optional<ItemKeys> &keys = std::nullopt);
 
 class ItemFilter {
 public:
-    void setItems(QList<MediaItem> items);
+    // Favorites and Recently watched are given in the form `keys` stores them.
+    void setItems(QList<MediaItem> items, const std::optional<ItemKeys> &keys = std::nullopt);
     // With the index made beforehand from the same items.
     void setItems(QList<MediaItem> items, ItemIndex index);
     const QList<MediaItem> &items() const { return _items; }

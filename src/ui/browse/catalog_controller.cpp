@@ -38,9 +38,7 @@ QCoro::Task<IndexedCatalog> loadIndexedCatalog(AppState &state, ContentType type
     // Named, not a temporary of the awaited expression: GCC 12 destroys those twice, and this
     // one holds a copy of the installation's secret.
     const auto indexOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
-        catalog::ItemIndex index = catalog::indexItems(items);
-        ItemKeys::storeAll(keys, index.keys);
-        return index;
+        return catalog::indexItems(items, keys);
     };
     catalog::ItemIndex index = co_await QtConcurrent::run(indexOnWorker, loaded.items);
     co_return IndexedCatalog{std::move(loaded), std::move(index)};

@@ -204,6 +204,29 @@ private slots:
         QCOMPARE(rowNames(*controller->items()), names);
     }
 
+    // An M3U channel is known by its link, which settings only ever hold hashed: Favorites and
+    // Recently watched must still find it.
+    void favoritesAndRecentOfItemsKnownByLink()
+    {
+        QList<MediaItem> channels;
+        for (const char *name : {"Alpha", "Beta", "Gamma"})
+            channels.append(mediaItem(live, QStringLiteral("http://provider.example:8080/live/user/pass/%1.ts").arg(name),
+                                      name, "1"));
+        fixture.content->catalogs[live] = {.categories = {{"1", "News"}}, .items = channels};
+        fixture.favorite(channels[2]);
+        fixture.watched(channels[1]);
+        fixture.watched(channels[0]);
+        CatalogController controller;
+        controller.load();
+        QTRY_VERIFY(controller.loaded());
+
+        QVERIFY(categoryIds(*controller.categories()).contains("__recent__"));
+        QVERIFY(controller.selectCategory("__favorites__"));
+        QCOMPARE(rowNames(*controller.items()), QStringList{"Gamma"});
+        QVERIFY(controller.selectCategory("__recent__"));
+        QCOMPARE(rowNames(*controller.items()), QStringList({"Alpha", "Beta"}));
+    }
+
     void unlockedCategoryShowsEverywhere()
     {
         fixture.setPin("0000");
