@@ -14,8 +14,9 @@
 
 namespace {
 struct KeyedCatalog {
-    Catalog catalog;
+    Catalog catalog; // only the items sought
     QStringList keys; // the stored resume key of each item
+    QSet<QString> sought;
 };
 
 // The resume key of a film, or the key a series' episodes are stored under.
@@ -24,25 +25,49 @@ QString resumeKeyOf(const MediaItem &item)
     return item.type == ContentType::series ? seriesResumeKey(item.id) : movieResumeKey(item.id);
 }
 
-QCoro::Task<KeyedCatalog> loadKeyedCatalog(AppState &state, ContentType type)
+// The items of the catalogue of `type` whose stored resume keys are among `sought`; nothing is
+// asked of the source when nothing is sought.
+QCoro::Task<KeyedCatalog> loadKeyedCatalog(AppState &state, ContentType type, QSet<QString> sought)
 {
+    KeyedCatalog keyed;
+    keyed.sought = std::move(sought);
+    if (keyed.sought.isEmpty())
+        co_return keyed;
     // Named for the same reason as the worker below.
     auto catalog = loadCatalog(state, type);
-    KeyedCatalog keyed;
-    keyed.catalog = co_await std::move(catalog);
+    Catalog loaded = co_await std::move(catalog);
+    keyed.catalog.categories = std::move(loaded.categories);
     // Hashing a big catalogue would hold up home. Named, not a temporary of the awaited
     // expression: GCC 12 destroys those twice, and this one holds a copy of the secret.
-    const auto keysOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
-        QStringList stored;
+    const auto soughtOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items,
+                                                                    const QSet<QString> &sought) {
+        std::pair<QList<MediaItem>, QStringList> found;
         if (!keys)
-            return stored;
-        stored.reserve(items.size());
-        for (const MediaItem &item : items)
-            stored.append(keys->resume(resumeKeyOf(item)));
-        return stored;
+            return found;
+        for (const MediaItem &item : items) {
+            QString key = keys->resume(resumeKeyOf(item));
+            if (sought.contains(key)) {
+                found.first.append(item);
+                found.second.append(std::move(key));
+            }
+        }
+        return found;
     };
-    keyed.keys = co_await QtConcurrent::run(keysOnWorker, keyed.catalog.items);
+    auto found = co_await QtConcurrent::run(soughtOnWorker, std::move(loaded.items), keyed.sought);
+    keyed.catalog.items = std::move(found.first);
+    keyed.keys = std::move(found.second);
     co_return keyed;
+}
+
+// The stored keys of the films the entries name; an episode's entry names its series instead.
+QSet<QString> filmKeysOf(const QList<ResumeEntry> &entries)
+{
+    QSet<QString> keys;
+    for (const ResumeEntry &entry : entries) {
+        if (entry.series.isEmpty())
+            keys.insert(entry.key);
+    }
+    return keys;
 }
 
 // How far a stored entry was watched, -1 when its duration is not known.
@@ -159,6 +184,7 @@ void shelve(auto &shelf, KeyedCatalog keyed)
 {
     shelf.items = std::move(keyed.catalog.items);
     shelf.categories = std::move(keyed.catalog.categories);
+    shelf.sought = std::move(keyed.sought);
     shelf.byKey.clear();
     for (int index = 0; index < keyed.keys.size(); ++index)
         shelf.byKey.insert(keyed.keys.at(index), index);
@@ -170,7 +196,16 @@ void ContinueWatchingController::load()
     if (_started)
         return;
     _started = true;
-    startLoad<KeyedCatalog>(loadKeyedCatalog(state(), ContentType::movie), [this](KeyedCatalog films) {
+    fillFilms(filmKeysOf(state().storage().resume().entries()));
+}
+
+void ContinueWatchingController::fillFilms(const QSet<QString> &keys)
+{
+    if (_fillingFilms || (_films.sought.contains(keys) && loaded()))
+        return;
+    _fillingFilms = true;
+    startLoad<KeyedCatalog>(loadKeyedCatalog(state(), ContentType::movie, keys), [this](KeyedCatalog films) {
+        _fillingFilms = false;
         shelve(_films, std::move(films));
         refresh();
     });
@@ -181,8 +216,15 @@ void ContinueWatchingController::refresh()
     ResumeStore store = state().storage().resume();
     const QList<ResumeEntry> entries = store.entries();
     const QList<FinishedSeries> finished = store.finishedSeries();
-    const bool namesSeries = !finished.isEmpty()
-        || std::ranges::any_of(entries, [](const ResumeEntry &entry) { return !entry.series.isEmpty(); });
+    _seriesWanted.clear();
+    for (const ResumeEntry &entry : entries) {
+        if (!entry.series.isEmpty())
+            _seriesWanted.insert(entry.series);
+    }
+    for (const FinishedSeries &marker : finished)
+        _seriesWanted.insert(marker.key);
+    if (_started && loaded())
+        fillFilms(filmKeysOf(entries));
 
     QSet<QString> started; // episodes with a stored position: shown as they are, not as a next one
     QList<Row> rows;
@@ -234,7 +276,7 @@ void ContinueWatchingController::refresh()
     std::ranges::sort(rows, std::greater{}, [](const Row &row) { return std::pair(row.savedAt, row.savedOrder); });
     _items.show(std::move(rows));
     // Only now: an answer that is there at once builds the row again inside this call.
-    if ((namesSeries && !_seriesAsked) || !_episodesWanted.isEmpty())
+    if (!_series.sought.contains(_seriesWanted) || !_episodesWanted.isEmpty())
         fetchEpisodes();
 }
 
@@ -261,34 +303,42 @@ void ContinueWatchingController::fetchEpisodes()
 QCoro::Task<void> ContinueWatchingController::fetchEpisodesOf(QPointer<ContinueWatchingController> self,
                                                               std::shared_ptr<PlaylistSource> source)
 {
-    if (!self->_seriesAsked) {
-        self->_seriesAsked = true;
-        std::optional<KeyedCatalog> series;
-        try {
-            auto task = loadKeyedCatalog(state(), ContentType::series);
-            series = co_await std::move(task);
-        } catch (const std::exception &) {
-            // Without the series catalogue the row shows films only.
+    // A series named meanwhile, or details wanted meanwhile, are fetched in the same run.
+    while (self) {
+        if (!self->_series.sought.contains(self->_seriesWanted)) {
+            const QSet<QString> sought = self->_seriesWanted;
+            std::optional<KeyedCatalog> series;
+            try {
+                auto task = loadKeyedCatalog(state(), ContentType::series, sought);
+                series = co_await std::move(task);
+            } catch (const std::exception &) {
+                // Without the series catalogue the row shows films only.
+            }
+            if (!self || state().source() != source)
+                co_return;
+            if (series)
+                shelve(self->_series, std::move(*series));
+            else
+                self->_series.sought = sought; // not asked again until another series is named
+            self->refresh();
+            continue;
         }
-        if (!self || state().source() != source)
-            co_return;
-        if (series)
-            shelve(self->_series, std::move(*series));
-        self->refresh();
-    }
-    while (self && !self->_episodesWanted.isEmpty()) {
-        const MediaItem series = self->_episodesWanted.takeFirst();
-        std::optional<SeriesDetails> details;
-        try {
-            details = co_await source->seriesDetails(series);
-        } catch (const std::exception &) {
-            // That series stays out; the others and the films are shown all the same.
+        if (!self->_episodesWanted.isEmpty()) {
+            const MediaItem series = self->_episodesWanted.takeFirst();
+            std::optional<SeriesDetails> details;
+            try {
+                details = co_await source->seriesDetails(series);
+            } catch (const std::exception &) {
+                // That series stays out; the others and the films are shown all the same.
+            }
+            if (!self || state().source() != source)
+                co_return;
+            if (details)
+                self->_episodes.insert(series.id, StoredEpisodes(series, std::move(*details), state().storage().itemKeys()));
+            self->refresh();
+            continue;
         }
-        if (!self || state().source() != source)
-            co_return;
-        if (details)
-            self->_episodes.insert(series.id, StoredEpisodes(series, std::move(*details), state().storage().itemKeys()));
-        self->refresh();
+        break;
     }
     if (self)
         self->_fetching = false;

@@ -3,7 +3,9 @@
 // stored resume position, and the next episode of each series whose episode was watched to its
 // end, newest first. The catalogues and the details of the series concerned load in the
 // background; the row stays empty (and home hides it) until they have, and is read again from
-// the stored positions on refresh().
+// the stored positions on refresh(). Of a catalogue only the items the stored entries name are
+// kept (a big playlist's films would hold home's memory for nothing); an entry stored later
+// loads the catalogue again.
 
 #include "browse/browse_controller.h"
 #include "browse/counted_list_model.h"
@@ -98,11 +100,12 @@ public:
     void componentComplete() override { load(); }
 
 private:
-    // A catalogue with the stored resume key of each of its items.
+    // The items of a catalogue that the stored entries named when it was loaded.
     struct Shelf {
         QList<MediaItem> items;
         QList<Category> categories;
         QHash<QString, int> byKey; // stored key -> index in items
+        QSet<QString> sought;      // the stored keys it was loaded for
 
         // The item under a stored key, unless it is unknown or its category is locked by the PIN.
         const MediaItem *find(const QString &storedKey) const;
@@ -115,11 +118,15 @@ private:
     static QCoro::Task<void> fetchEpisodesOf(QPointer<ContinueWatchingController> self,
                                              std::shared_ptr<PlaylistSource> source);
 
+    // Loads the films the stored entries name, unless loaded or loading for them.
+    void fillFilms(const QSet<QString> &keys);
+
     bool _started = false;
     Shelf _films;
-    // The series catalogue, asked for once a stored entry names a series.
-    bool _seriesAsked = false;
+    bool _fillingFilms = false;
+    // The series catalogue, asked for once a stored entry names a series, and again for a new one.
     Shelf _series;
+    QSet<QString> _seriesWanted; // the stored keys of the series the entries name
     // By series id: the episodes once loaded, nothing while loading or after a failure.
     QHash<QString, std::optional<StoredEpisodes>> _episodes;
     QList<MediaItem> _episodesWanted;

@@ -121,6 +121,30 @@ private slots:
         QVERIFY(!controller.playlist(2).isValid());
     }
 
+    // Only what the stored entries name is loaded: nothing while nothing is stored, and a
+    // catalogue again once an entry names an item not sought before.
+    void loadsWhatTheEntriesName()
+    {
+        ContinueWatchingController controller;
+        controller.load();
+        QTRY_VERIFY(controller.loaded());
+        QCOMPARE(controller.items()->count(), 0);
+        QVERIFY(!fixture.source().log.contains("items:movie"));
+
+        watch("2", 100s, 600s);
+        controller.refresh();
+        QTRY_COMPARE(rowNames(*controller.items()), QStringList{"Alien"});
+        nextMillisecond();
+        watch("4", 100s, 600s);
+        controller.refresh();
+        QTRY_COMPARE(rowNames(*controller.items()), QStringList({"Dune", "Alien"}));
+        watchEpisode("s2", "l1", 100s);
+        controller.refresh();
+        QTRY_COMPARE(rowNames(*controller.items()), QStringList({"Lost", "Dune", "Alien"}));
+        QCOMPARE(fixture.source().log.count("items:movie"), 2);
+        QCOMPARE(fixture.source().log.count("items:series"), 1);
+    }
+
     void removeForgetsThePosition()
     {
         watch("1", 100s, 600s);
