@@ -8,9 +8,14 @@
 #include "player/track_memory.h"
 #include "playback/playback.h"
 
+#include <QLoggingCategory>
 #include <QQuickWindow>
 
 namespace {
+// Off unless QT_LOGGING_RULES turns kavrin.player.info on: for whoever follows a session from
+// outside (support logs, the memory benchmark).
+Q_LOGGING_CATEGORY(playerLog, "kavrin.player", QtWarningMsg)
+
 // Resume saving is not awaited: the copy of the store lives in the coroutine.
 QCoro::Task<void> saveResume(ResumeStore store, QString key, milliseconds position, milliseconds duration,
                              OptString seriesKey)
@@ -240,9 +245,9 @@ void PlayerController::openStream(const QString &url, milliseconds timeout)
 
 void PlayerController::onError(const QString &message)
 {
-    Q_UNUSED(message); // never shown: the user sees one plain text
     if (!_shown || _started || _failed || !current())
         return;
+    qCInfo(playerLog) << "playback failed:" << message; // never shown: the user sees one plain text
     _startTimer.stop();
     if (_reconnect.active()) {
         if (!_reconnect.next()) { // every try failed: the error and Retry
@@ -272,6 +277,7 @@ void PlayerController::onStarted()
         detached(state()->storage().markWatched(current()->item));
     _started = true;
     _failed = false;
+    qCInfo(playerLog, "playback started");
     emit stateChanged();
 }
 

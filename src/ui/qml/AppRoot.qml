@@ -16,6 +16,15 @@ Item {
     Material.background: Theme.background
     Material.foreground: Theme.lightText
 
+    // "screen shown: <name>" once a screen is in place, off unless QT_LOGGING_RULES turns
+    // kavrin.screens.info on: for whoever follows a session from outside (support logs, the
+    // memory benchmark).
+    LoggingCategory {
+        id: screensLog
+        name: "kavrin.screens"
+        defaultLogLevel: LoggingCategory.Warning
+    }
+
     StackView {
         id: stack
         objectName: "rootStack"
@@ -24,6 +33,8 @@ Item {
         initialItem: "screens/SplashScreen.qml"
         replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 500 } }
         replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 500 } }
+
+        onBusyChanged: if (!busy && currentItem) console.info(screensLog, "screen shown:", currentItem.objectName)
 
         Keys.onPressed: function (event) {
             if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && stack.depth > 1) {
