@@ -1,5 +1,7 @@
 #include "sources/m3u_source.h"
 
+#include "freed_memory.h"
+
 #include "guide/catchup.h"
 #include "guide/epg_loader.h"
 #include "sources/hls_stream.h"
@@ -257,6 +259,8 @@ QCoro::Task<std::shared_ptr<const M3uCatalogue>> M3uSource::_download()
                                 std::move(options));
     }
     _catalogue = std::make_shared<const M3uCatalogue>(std::move(parsed.catalogue));
+    answer = {}; // the catalogue holds the text; what the parse and the download used goes
+    returnFreedMemory();
     co_return std::shared_ptr(_catalogue);
 }
 
@@ -271,6 +275,8 @@ QCoro::Task<std::shared_ptr<const M3uCatalogue>> M3uSource::_readLocal(QString p
     if (parsed->problem)
         throw PlaylistException(QStringLiteral("This file is not an M3U playlist."));
     _catalogue = std::make_shared<const M3uCatalogue>(std::move(parsed->catalogue));
+    parsed.reset();
+    returnFreedMemory();
     co_return std::shared_ptr(_catalogue);
 }
 

@@ -1,5 +1,6 @@
 #include "browse/browse_controller.h"
 
+#include "freed_memory.h"
 #include "shell/app_scope.h"
 #include "l10n/l10n.h"
 
@@ -17,6 +18,12 @@ QCoro::Task<void> toggleStoredFavorite(QPointer<AppState> state, MediaItem item)
 BrowseController::BrowseController(QObject *parent)
     : QObject(parent)
 {
+}
+
+BrowseController::~BrowseController()
+{
+    // A closed screen's catalogue is gone by now (the members of the screen's own controller go first).
+    returnFreedMemory();
 }
 
 AppState &BrowseController::state()

@@ -39,6 +39,7 @@ class BrowseController : public QObject {
 
 public:
     explicit BrowseController(QObject *parent = nullptr);
+    ~BrowseController() override;
 
     bool loading() const { return _status == Status::loading; }
     bool failed() const { return _status == Status::failed; }

@@ -60,6 +60,18 @@ UiTestCase {
         compare(Harness.catalog.playlistTitles(screen.playlist), ["Le Samouraï"])
     }
 
+    // A quick typist goes on while the screen opens: no letter is lost.
+    function test_lettersTypedWhileSearchOpensReachTheField() {
+        startHome()
+        keyClick("s")
+        verify(stack.busy, "the search screen is still coming in")
+        type("amo")
+        tryVerify(function () { return screen.objectName === "searchScreen" && !stack.busy }, 30000)
+        compare(byName("searchField", screen).text, "samo")
+        verify(byName("searchField", screen).activeFocus)
+        compare(stack.depth, 2, "one search screen")
+    }
+
     function test_channelsZapThroughWhatWasFoundAndSeriesOpen() {
         startHome()
         activate(byName("searchButton"))

@@ -39,8 +39,9 @@ Page {
         text: page.initialText
     }
 
-    // Typing goes on in the field as soon as the screen shows.
-    StackView.onActivated: {
+    // Typing goes on in the field from the moment the screen starts to come in: a quick
+    // typist's next letters arrive during the transition.
+    StackView.onActivating: {
         field.cursorPosition = field.text.length
         field.forceActiveFocus(Qt.OtherFocusReason)
     }
