@@ -1,5 +1,8 @@
 #include "sources/m3u_entries.h"
 
+#include <array>
+#include <cstring>
+
 #include <QStringDecoder>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -88,6 +91,47 @@ M3uEntries::M3uEntries(QByteArray text, QByteArray extra, QList<Record> records,
     , _groups(std::move(groups))
     , _catchupModes(std::move(catchupModes))
 {
+}
+
+void M3uEntries::compact()
+{
+    const auto fields = [](Record &record) {
+        return std::array{&record.url, &record.title, &record.logo, &record.tvgId, &record.catchupSource};
+    };
+    // Read while both spans still point into the old text.
+    const auto nameSharesTitle = [this](const Record &record) {
+        return record.title.present() && record.tvgName.present() && bytes(record.tvgName) == bytes(record.title);
+    };
+    qsizetype total = 0;
+    for (Record &record : _records) {
+        for (const Span *span : fields(record))
+            total += std::max<qsizetype>(span->size, 0);
+        if (!nameSharesTitle(record))
+            total += std::max<qsizetype>(record.tvgName.size, 0);
+    }
+    QByteArray text(total, Qt::Uninitialized);
+    qsizetype at = 0;
+    const auto move = [&](Span &span) {
+        if (!span.present())
+            return;
+        const QByteArrayView field = bytes(span);
+        std::memcpy(text.data() + at, field.data(), size_t(field.size()));
+        span.offset = at;
+        at += field.size();
+    };
+    for (Record &record : _records) {
+        const bool sharesTitle = nameSharesTitle(record);
+        for (Span *span : fields(record))
+            move(*span);
+        if (sharesTitle)
+            record.tvgName = record.title;
+        else
+            move(record.tvgName);
+    }
+    Q_ASSERT(at == total);
+    // Offsets now count from the new text; the old one is read no more.
+    _text = std::move(text);
+    _extra.clear();
 }
 
 QByteArrayView M3uEntries::bytes(Span span) const

@@ -52,6 +52,11 @@ public:
     // Every entry, decoded into shared blocks of text.
     QList<M3uEntry> toList() const;
 
+    // Keeps only the bytes the entries point at, in a text of their own: tags, attribute names
+    // and lines the entries do not use are a third of a provider's playlist, held for as long
+    // as the playlist is. A tvg-name equal to the title shares its bytes.
+    void compact();
+
     // Decodes many entries into large shared blocks instead of one allocation per field, for
     // whole catalogues. Strings from it keep their block alive.
     class Reader {

@@ -100,6 +100,7 @@ ContentType kindOf(const M3uEntries &entries, qsizetype i)
 
 M3uCatalogue catalogueOf(M3uEntries entries, QStringList guideUrls)
 {
+    entries.compact();
     M3uCatalogue catalogue;
     catalogue.kinds.reserve(entries.size());
     std::array<QSet<QString>, 3> groups;

@@ -40,16 +40,26 @@ QString describe(const m3u_detail::AttributeMap &map)
     return parts.join(QLatin1Char(' '));
 }
 
-// Compares the whole result with the regular-expression reading; shows the input when not.
+// The result with its entries compacted, as the playlist keeps them.
+M3uParseResult compacted(M3uParseResult result)
+{
+    result.entries.compact();
+    return result;
+}
+
+// Compares the whole result, also once compacted, with the regular-expression reading; shows
+// the input when not.
 bool agreesWithReference(const QByteArray &bytes)
 {
     const QString expected = describe(m3u_reference::parseM3uBytes(bytes));
-    const QString actual = describe(parseM3uBytes(bytes));
-    if (actual == expected)
-        return true;
-    qWarning().noquote() << "input:" << bytes.toPercentEncoding(" #:/=,\"'-_.") << "\nexpected:\n" << expected
-                         << "\nactual:\n" << actual;
-    return false;
+    for (const QString &actual : {describe(parseM3uBytes(bytes)), describe(compacted(parseM3uBytes(bytes)))}) {
+        if (actual != expected) {
+            qWarning().noquote() << "input:" << bytes.toPercentEncoding(" #:/=,\"'-_.") << "\nexpected:\n" << expected
+                                 << "\nactual:\n" << actual;
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- Generators for the differential check ----
@@ -423,10 +433,15 @@ void TestM3uParser::bigPlaylistsReadInPartsMatchReference()
     }
     for (const QByteArray &bytes : std::as_const(bodies)) {
         const QStringList expected = describe(m3u_reference::parseM3uBytes(bytes)).split(QLatin1Char('\n'));
-        const QStringList actual = describe(parseM3uBytes(bytes)).split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
-            QCOMPARE(actual[i], expected[i]);
-        QCOMPARE(actual.size(), expected.size());
+        M3uParseResult result = parseM3uBytes(bytes);
+        for (const bool compact : {false, true}) {
+            if (compact)
+                result = compacted(std::move(result));
+            const QStringList actual = describe(result).split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
+                QCOMPARE(actual[i], expected[i]);
+            QCOMPARE(actual.size(), expected.size());
+        }
     }
 }
 
