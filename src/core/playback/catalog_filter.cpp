@@ -51,17 +51,29 @@ namespace {
 constexpr qsizetype maxKeptAnswers = 16;
 } // namespace
 
+namespace {
+QString storedKey(const MediaItem &item, const std::optional<ItemKeys> &keys)
+{
+    return keys ? keys->stored(item.favoriteKey()) : item.favoriteKey();
+}
+
+size_t digest(const QString &key)
+{
+    return qHash(key, size_t(0x9E3779B97F4A7C15ull));
+}
+} // namespace
+
 ItemIndex indexItems(const QList<MediaItem> &items, const std::optional<ItemKeys> &keys)
 {
     ItemIndex index;
+    index.keys = keys;
     index.lowerNames.reserve(items.size());
     index.categories.reserve(items.size());
-    index.rowsOfKey.reserve(items.size());
+    index.keyDigests.reserve(size_t(items.size()));
     QHash<QString, int> positions;
     for (const MediaItem &item : items) {
+        index.keyDigests.emplace_back(digest(storedKey(item, keys)), int(index.lowerNames.size()));
         index.lowerNames.append(item.name.toLower());
-        index.rowsOfKey.insert(keys ? keys->stored(item.favoriteKey()) : item.favoriteKey(),
-                               int(index.lowerNames.size() - 1));
         auto position = positions.constFind(item.categoryId);
         if (position == positions.cend()) {
             position = positions.insert(item.categoryId, int(index.categoryIds.size()));
@@ -69,7 +81,20 @@ ItemIndex indexItems(const QList<MediaItem> &items, const std::optional<ItemKeys
         }
         index.categories.append(*position);
     }
+    std::sort(index.keyDigests.begin(), index.keyDigests.end());
     return index;
+}
+
+QList<int> ItemFilter::rowsOfKey(const QString &key) const
+{
+    const size_t wanted = digest(key);
+    QList<int> rows;
+    auto it = std::lower_bound(_index.keyDigests.cbegin(), _index.keyDigests.cend(), std::pair(wanted, 0));
+    for (; it != _index.keyDigests.cend() && it->first == wanted; ++it) {
+        if (storedKey(_items.at(it->second), _index.keys) == key)
+            rows.append(it->second);
+    }
+    return rows;
 }
 
 void ItemFilter::setItems(QList<MediaItem> items, const std::optional<ItemKeys> &keys)
@@ -97,7 +122,7 @@ bool ItemFilter::containsAny(const QStringList &keys)
         return _containsAsked;
     _askedKeys = keys;
     _containsAsked = std::any_of(keys.cbegin(), keys.cend(),
-                                 [this](const QString &key) { return _index.rowsOfKey.contains(key); });
+                                 [this](const QString &key) { return !rowsOfKey(key).isEmpty(); });
     return _containsAsked;
 }
 
@@ -152,9 +177,9 @@ QList<int> ItemFilter::fullPass(const Selection &selection)
     const int count = int(_items.size());
     // Favorites and Recently watched are a few keys: their items are looked up, not searched for.
     const auto itemsOf = [&](const QString &key, auto &&take) {
-        for (auto it = _index.rowsOfKey.constFind(key); it != _index.rowsOfKey.cend() && it.key() == key; ++it) {
-            if (shown(*it))
-                take(*it);
+        for (int row : rowsOfKey(key)) {
+            if (shown(row))
+                take(row);
         }
     };
     if (selection.categoryId == recentId) {

@@ -8,10 +8,10 @@
 #include "models.h"
 #include "storage/item_keys.h"
 
-#include <QMultiHash>
 #include <QSet>
 
 #include <functional>
+#include <vector>
 
 namespace catalog {
 
@@ -48,7 +48,10 @@ struct Selection {
 // on a worker (it lower-cases every name and hashes every link), so that no keystroke pays for it.
 struct ItemIndex {
     QStringList lowerNames;
-    QMultiHash<QString, int> rowsOfKey; // favorite key, as stored -> the items that have it
+    // (digest of the favorite key as stored, item), by digest: 16 bytes an item where the keys
+    // themselves (an M3U item's is an HMAC in hex) took over 200. A match is confirmed on the item.
+    std::vector<std::pair<size_t, int>> keyDigests;
+    std::optional<ItemKeys> keys; // how favorite keys are stored; none: as they are
     QList<int> categories;   // per item, its position in categoryIds
     QStringList categoryIds; // the items' distinct category ids
 };
@@ -72,6 +75,8 @@ public:
 
 private:
     QList<int> fullPass(const Selection &selection);
+    // The items whose favorite key is stored as `key`, in catalogue order.
+    QList<int> rowsOfKey(const QString &key) const;
     QList<int> narrow(const QList<int> &rows, const QString &query) const;
 
     QList<MediaItem> _items;
