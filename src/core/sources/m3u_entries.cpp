@@ -116,7 +116,7 @@ void M3uEntries::compact()
             return;
         const QByteArrayView field = bytes(span);
         std::memcpy(text.data() + at, field.data(), size_t(field.size()));
-        span.offset = at;
+        span.offset = quint32(at);
         at += field.size();
     };
     for (Record &record : _records) {

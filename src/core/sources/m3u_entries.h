@@ -14,10 +14,11 @@
 
 class M3uEntries {
 public:
-    // Bytes of the text, or of the extra bytes when `offset` is past the text's end.
+    // Bytes of the text, or of the extra bytes when `offset` is past the text's end. 32 bits
+    // hold them: a playlist is at most 1 GiB, and its extra bytes at most as many.
     struct Span {
-        qsizetype offset = 0;
-        qsizetype size = -1; // -1: absent
+        quint32 offset = 0;
+        qint32 size = -1; // -1: absent
         bool present() const { return size >= 0; }
     };
     struct Record {

@@ -487,10 +487,10 @@ private:
         if (bytes.isEmpty())
             return {0, 0};
         if (bytes.data() >= _whole.data() && bytes.data() + bytes.size() <= _whole.data() + _whole.size())
-            return {bytes.data() - _whole.data(), bytes.size()};
+            return {quint32(bytes.data() - _whole.data()), qint32(bytes.size())};
         const qsizetype at = _whole.size() + _result.extra.size();
         _result.extra.append(bytes.data(), bytes.size());
-        return {at, bytes.size()};
+        return {quint32(at), qint32(bytes.size())};
     }
 
     qint32 groupOf(Bytes name) { return _groups.indexOf(name, &decode); }
