@@ -49,9 +49,7 @@ namespace {
 // Answers kept for one selection besides the empty search's: enough for a long text typed
 // letter by letter; beyond it the oldest go (the empty search's answer still narrows).
 constexpr qsizetype maxKeptAnswers = 16;
-} // namespace
 
-namespace {
 QString storedKey(const MediaItem &item, const std::optional<ItemKeys> &keys)
 {
     return keys ? keys->stored(item.favoriteKey()) : item.favoriteKey();
