@@ -5,7 +5,6 @@
 
 #include "guide/epg_parser.h"
 
-
 #include <algorithm>
 #include <optional>
 

@@ -201,11 +201,7 @@ void ContinueWatchingController::load()
 
 void ContinueWatchingController::fillFilms(const QSet<QString> &keys)
 {
-    if (_fillingFilms || (_films.sought.contains(keys) && loaded()))
-        return;
-    _fillingFilms = true;
     startLoad<KeyedCatalog>(loadKeyedCatalog(state(), ContentType::movie, keys), [this](KeyedCatalog films) {
-        _fillingFilms = false;
         shelve(_films, std::move(films));
         refresh();
     });
@@ -223,8 +219,9 @@ void ContinueWatchingController::refresh()
     }
     for (const FinishedSeries &marker : finished)
         _seriesWanted.insert(marker.key);
-    if (_started && loaded())
-        fillFilms(filmKeysOf(entries));
+    // Once the first load is done; one still running is left to finish.
+    if (const QSet<QString> filmKeys = filmKeysOf(entries); loaded() && !_films.sought.contains(filmKeys))
+        fillFilms(filmKeys);
 
     QSet<QString> started; // episodes with a stored position: shown as they are, not as a next one
     QList<Row> rows;

@@ -118,12 +118,11 @@ private:
     static QCoro::Task<void> fetchEpisodesOf(QPointer<ContinueWatchingController> self,
                                              std::shared_ptr<PlaylistSource> source);
 
-    // Loads the films the stored entries name, unless loaded or loading for them.
+    // Loads the films of these stored keys (the controller's load: loading, then loaded).
     void fillFilms(const QSet<QString> &keys);
 
     bool _started = false;
     Shelf _films;
-    bool _fillingFilms = false;
     // The series catalogue, asked for once a stored entry names a series, and again for a new one.
     Shelf _series;
     QSet<QString> _seriesWanted; // the stored keys of the series the entries name
