@@ -58,7 +58,7 @@ void run(const QStringList &arguments)
         return;
     }
     Q_UNUSED(connected);
-    const QList<MediaItem> items = await(loadCatalog(state, ContentType::live)).items;
+    const QList<MediaItem> items = await(loadCatalog(state, ContentType::live)).items.toList();
     const qsizetype requestsBefore = provider.requests.size();
 
     // The list's lines, made at once; each is filled once it shows a programme.

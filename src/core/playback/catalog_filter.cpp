@@ -50,9 +50,9 @@ namespace {
 // letter by letter; beyond it the oldest go (the empty search's answer still narrows).
 constexpr qsizetype maxKeptAnswers = 16;
 
-QString storedKey(const MediaItem &item, const std::optional<ItemKeys> &keys)
+QString storedKey(const ItemList &items, qsizetype row, const std::optional<ItemKeys> &keys)
 {
-    return keys ? keys->stored(item.favoriteKey()) : item.favoriteKey();
+    return keys ? keys->stored(items.favoriteKey(row)) : items.favoriteKey(row);
 }
 
 size_t digest(const QString &key)
@@ -61,7 +61,7 @@ size_t digest(const QString &key)
 }
 } // namespace
 
-ItemIndex indexItems(const QList<MediaItem> &items, const std::optional<ItemKeys> &keys)
+ItemIndex indexItems(const ItemList &items, const std::optional<ItemKeys> &keys)
 {
     ItemIndex index;
     index.keys = keys;
@@ -69,13 +69,14 @@ ItemIndex indexItems(const QList<MediaItem> &items, const std::optional<ItemKeys
     index.categories.reserve(items.size());
     index.keyDigests.reserve(size_t(items.size()));
     QHash<QString, int> positions;
-    for (const MediaItem &item : items) {
-        index.keyDigests.emplace_back(digest(storedKey(item, keys)), int(index.lowerNames.size()));
-        index.lowerNames.append(item.name.toLower());
-        auto position = positions.constFind(item.categoryId);
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        index.keyDigests.emplace_back(digest(storedKey(items, row, keys)), int(row));
+        index.lowerNames.append(items.name(row).toLower());
+        const QString categoryId = items.categoryId(row);
+        auto position = positions.constFind(categoryId);
         if (position == positions.cend()) {
-            position = positions.insert(item.categoryId, int(index.categoryIds.size()));
-            index.categoryIds.append(item.categoryId);
+            position = positions.insert(categoryId, int(index.categoryIds.size()));
+            index.categoryIds.append(categoryId);
         }
         index.categories.append(*position);
     }
@@ -89,19 +90,19 @@ QList<int> ItemFilter::rowsOfKey(const QString &key) const
     QList<int> rows;
     auto it = std::lower_bound(_index.keyDigests.cbegin(), _index.keyDigests.cend(), std::pair(wanted, 0));
     for (; it != _index.keyDigests.cend() && it->first == wanted; ++it) {
-        if (storedKey(_items.at(it->second), _index.keys) == key)
+        if (storedKey(_items, it->second, _index.keys) == key)
             rows.append(it->second);
     }
     return rows;
 }
 
-void ItemFilter::setItems(QList<MediaItem> items, const std::optional<ItemKeys> &keys)
+void ItemFilter::setItems(ItemList items, const std::optional<ItemKeys> &keys)
 {
     ItemIndex index = indexItems(items, keys);
     setItems(std::move(items), std::move(index));
 }
 
-void ItemFilter::setItems(QList<MediaItem> items, ItemIndex index)
+void ItemFilter::setItems(ItemList items, ItemIndex index)
 {
     _items = std::move(items);
     _index = std::move(index);

@@ -5,6 +5,7 @@
 // lower-cased once, a search that only narrows an earlier one filters its result, and erasing
 // a letter goes back to the answer kept for the shorter text.
 
+#include "item_list.h"
 #include "models.h"
 #include "storage/item_keys.h"
 
@@ -57,15 +58,15 @@ struct ItemIndex {
 };
 // Keys in the form `keys` stores them (Favorites and Recently watched hold that form); as they
 // are without `keys`.
-ItemIndex indexItems(const QList<MediaItem> &items, const std::optional<ItemKeys> &keys = std::nullopt);
+ItemIndex indexItems(const ItemList &items, const std::optional<ItemKeys> &keys = std::nullopt);
 
 class ItemFilter {
 public:
     // Favorites and Recently watched are given in the form `keys` stores them.
-    void setItems(QList<MediaItem> items, const std::optional<ItemKeys> &keys = std::nullopt);
+    void setItems(ItemList items, const std::optional<ItemKeys> &keys = std::nullopt);
     // With the index made beforehand from the same items.
-    void setItems(QList<MediaItem> items, ItemIndex index);
-    const QList<MediaItem> &items() const { return _items; }
+    void setItems(ItemList items, ItemIndex index);
+    const ItemList &items() const { return _items; }
     // True when the favorite key of one of the items is among `keys` (Recently watched is offered).
     bool containsAny(const QStringList &keys);
 
@@ -79,7 +80,7 @@ private:
     QList<int> rowsOfKey(const QString &key) const;
     QList<int> narrow(const QList<int> &rows, const QString &query) const;
 
-    QList<MediaItem> _items;
+    ItemList _items;
     ItemIndex _index;
 
     // The answers for the current selection, each search text containing the one before: the

@@ -61,19 +61,20 @@ namespace {
 constexpr size_t maxKeptAnswers = 16;
 } // namespace
 
-SearchIndex::SearchIndex(QList<MediaItem> items)
+SearchIndex::SearchIndex(ItemList items)
     : _items(std::move(items))
 {
     const qsizetype count = _items.size();
     _starts.reserve(size_t(count) + 1);
     _kinds.reserve(size_t(count));
     _categories.reserve(size_t(count));
-    for (const MediaItem &item : std::as_const(_items)) {
+    for (qsizetype row = 0; row < count; ++row) {
         _starts.push_back(_names.size());
-        _names.append(fold(item.name));
+        _names.append(fold(_items.name(row)));
         _names.append(QLatin1Char('\n'));
-        _kinds.push_back(quint8(item.type));
-        const QString key = categoryKey(item);
+        const ContentType type = _items.type(row);
+        _kinds.push_back(quint8(type));
+        const QString key = categoryKey(type, _items.categoryId(row));
         auto position = _categoryPositions.constFind(key);
         if (position == _categoryPositions.cend()) {
             position = _categoryPositions.insert(key, int(_categoryKeys.size()));
@@ -112,7 +113,12 @@ void SearchIndex::CharMask::add(QChar c)
 
 QString SearchIndex::categoryKey(const MediaItem &item)
 {
-    return enumName(item.type) + QLatin1Char(':') + item.categoryId;
+    return categoryKey(item.type, item.categoryId);
+}
+
+QString SearchIndex::categoryKey(ContentType type, const QString &categoryId)
+{
+    return enumName(type) + QLatin1Char(':') + categoryId;
 }
 
 QStringView SearchIndex::nameAt(int row) const

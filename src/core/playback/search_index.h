@@ -6,6 +6,7 @@
 // no other shares its bit with); a text that contains an earlier one looks only at that one's
 // matches, and erasing a letter goes back to the answer kept for the shorter text.
 
+#include "item_list.h"
 #include "models.h"
 
 #include <QHash>
@@ -38,13 +39,14 @@ class SearchIndex {
 public:
     SearchIndex() = default;
     // The items of the three catalogues; their order within a kind is kept in the results.
-    explicit SearchIndex(QList<MediaItem> items);
+    explicit SearchIndex(ItemList items);
 
-    const QList<MediaItem> &items() const { return _items; }
+    const ItemList &items() const { return _items; }
     qsizetype size() const { return _items.size(); }
 
     // The key of an item's category in `hidden` (category ids are per kind): "movie:12".
     static QString categoryKey(const MediaItem &item);
+    static QString categoryKey(ContentType type, const QString &categoryId);
 
     // The items whose folded name contains the folded `query`, of categories not in `hidden`
     // (category keys), grouped by kind: names that start with it first, then the others, each
@@ -72,7 +74,7 @@ private:
     // The matches this query keeps from the kept answers, which it then extends.
     const std::vector<int> &matchesOf(const QString &folded);
 
-    QList<MediaItem> _items;
+    ItemList _items;
     QString _names;                   // the folded names laid end to end, each followed by '\n'
     std::vector<qsizetype> _starts;   // where each item's name starts in _names, then _names.size()
     std::vector<quint8> _kinds;       // ContentType of each item

@@ -130,19 +130,27 @@ M3uCatalogue catalogueOf(M3uEntries entries, QStringList guideUrls)
     return catalogue;
 }
 
-QList<MediaItem> catalogueItems(const M3uCatalogue &catalogue, ContentType type)
+namespace {
+// Which items a kind lists: the series items, made from their episodes, then entries.
+struct KindItems {
+    QList<MediaItem> shows;
+    QList<qint32> entries; // in file order
+    ContentType entryType = ContentType::live;
+};
+
+KindItems kindItems(const M3uCatalogue &catalogue, ContentType type)
 {
-    QList<MediaItem> items;
-    M3uEntries::Reader reader(catalogue.entries);
+    KindItems kind;
     if (type != ContentType::series) {
-        items.reserve(std::count(catalogue.kinds.cbegin(), catalogue.kinds.cend(), type));
+        kind.entryType = type;
+        kind.entries.reserve(std::count(catalogue.kinds.cbegin(), catalogue.kinds.cend(), type));
         for (qsizetype i = 0; i < catalogue.entries.size(); ++i) {
             if (catalogue.kinds[i] == type)
-                items.append(m3uItem(reader.at(i), type));
+                kind.entries.append(qint32(i));
         }
-        return items;
+        return kind;
     }
-    items.reserve(catalogue.series.size() + catalogue.seriesFilms.size());
+    kind.shows.reserve(catalogue.series.size());
     for (const auto &[key, members] : catalogue.series) {
         MediaItem show;
         show.id = key;
@@ -155,12 +163,78 @@ QList<MediaItem> catalogueItems(const M3uCatalogue &catalogue, ContentType type)
                 break;
             }
         }
-        items.append(show);
+        kind.shows.append(show);
     }
     // Listed with the series but played at once, as films.
+    kind.entryType = ContentType::movie;
+    kind.entries.reserve(catalogue.seriesFilms.size());
     for (const qsizetype i : catalogue.seriesFilms)
-        items.append(m3uItem(reader.at(i), ContentType::movie));
+        kind.entries.append(qint32(i));
+    return kind;
+}
+
+class CatalogueRows final : public ItemList::Rows {
+public:
+    CatalogueRows(std::shared_ptr<const M3uCatalogue> catalogue, KindItems kind)
+        : _catalogue(std::move(catalogue))
+        , _kind(std::move(kind))
+    {
+    }
+    qsizetype size() const override { return _kind.shows.size() + _kind.entries.size(); }
+    MediaItem at(qsizetype row) const override
+    {
+        const qsizetype entry = entryAt(row);
+        return entry < 0 ? _kind.shows.at(row) : m3uItem(_catalogue->entries.at(entry), _kind.entryType);
+    }
+    QString name(qsizetype row) const override
+    {
+        const qsizetype entry = entryAt(row);
+        return entry < 0 ? _kind.shows.at(row).name : _catalogue->entries.name(entry);
+    }
+    QString categoryId(qsizetype row) const override
+    {
+        const qsizetype entry = entryAt(row);
+        return entry < 0 ? _kind.shows.at(row).categoryId : _catalogue->entries.group(entry);
+    }
+    ContentType type(qsizetype row) const override
+    {
+        return entryAt(row) < 0 ? ContentType::series : _kind.entryType;
+    }
+    QString favoriteKey(qsizetype row) const override
+    {
+        const qsizetype entry = entryAt(row);
+        if (entry < 0)
+            return _kind.shows.at(row).favoriteKey();
+        return enumName(_kind.entryType) + QLatin1Char(':') + _catalogue->entries.url(entry);
+    }
+
+private:
+    // The entry a row reads, or -1 for a series item.
+    qsizetype entryAt(qsizetype row) const
+    {
+        return row < _kind.shows.size() ? -1 : _kind.entries.at(row - _kind.shows.size());
+    }
+
+    std::shared_ptr<const M3uCatalogue> _catalogue;
+    KindItems _kind;
+};
+} // namespace
+
+QList<MediaItem> catalogueItems(const M3uCatalogue &catalogue, ContentType type)
+{
+    KindItems kind = kindItems(catalogue, type);
+    QList<MediaItem> items = std::move(kind.shows);
+    items.reserve(items.size() + kind.entries.size());
+    M3uEntries::Reader reader(catalogue.entries);
+    for (const qint32 i : std::as_const(kind.entries))
+        items.append(m3uItem(reader.at(i), kind.entryType));
     return items;
+}
+
+ItemList catalogueItemList(std::shared_ptr<const M3uCatalogue> catalogue, ContentType type)
+{
+    KindItems kind = kindItems(*catalogue, type);
+    return ItemList(std::make_shared<CatalogueRows>(std::move(catalogue), std::move(kind)));
 }
 
 SeriesGroups groupSeries(const QList<M3uEpisode> &episodes)
@@ -302,6 +376,12 @@ QCoro::Task<QList<MediaItem>> M3uSource::items(ContentType type)
     co_return co_await QtConcurrent::run(
         [](std::shared_ptr<const M3uCatalogue> kept, ContentType wanted) { return catalogueItems(*kept, wanted); },
         catalogue, type);
+}
+
+QCoro::Task<ItemList> M3uSource::itemList(ContentType type)
+{
+    const std::shared_ptr<const M3uCatalogue> catalogue = co_await _load();
+    co_return co_await QtConcurrent::run(&catalogueItemList, catalogue, type);
 }
 
 QCoro::Task<SeriesDetails> M3uSource::seriesDetails(MediaItem series)

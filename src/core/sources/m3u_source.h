@@ -50,6 +50,9 @@ M3uCatalogue catalogueOf(M3uEntries entries, QStringList guideUrls);
 // The catalogue items of `type`, made anew: a series item per series, then the series links
 // that name no episode as films. Hundreds of thousands for big playlists, so made on the worker.
 QList<MediaItem> catalogueItems(const M3uCatalogue &catalogue, ContentType type);
+// The same items read from the catalogue as they are asked for; only the series items are made
+// beforehand. Made on the worker too: it walks every entry.
+ItemList catalogueItemList(std::shared_ptr<const M3uCatalogue> catalogue, ContentType type);
 
 // An entry as a catalogue item of `type`; catch-up only for live channels.
 MediaItem m3uItem(const M3uEntry &entry, ContentType type);
@@ -64,6 +67,7 @@ public:
     QCoro::Task<std::optional<AccountInfo>> login() override;
     QCoro::Task<QList<Category>> categories(ContentType type) override;
     QCoro::Task<QList<MediaItem>> items(ContentType type) override;
+    QCoro::Task<ItemList> itemList(ContentType type) override;
     QCoro::Task<SeriesDetails> seriesDetails(MediaItem series) override;
     QCoro::Task<QList<EpgProgram>> guide(MediaItem channel) override;
     QCoro::Task<NowNext> nowNext(MediaItem channel) override;

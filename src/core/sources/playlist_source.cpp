@@ -10,3 +10,9 @@ std::shared_ptr<PlaylistSource> PlaylistSource::from(const PlaylistConfig &confi
         return std::make_shared<XtreamSource>(config, std::make_shared<HttpClient>());
     return std::make_shared<M3uSource>(config, std::make_shared<HttpClient>());
 }
+
+QCoro::Task<ItemList> PlaylistSource::itemList(ContentType type)
+{
+    const auto keepAlive = weak_from_this().lock();
+    co_return ItemList(co_await items(type));
+}

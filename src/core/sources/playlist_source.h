@@ -1,6 +1,7 @@
 #pragma once
 // The one interface every screen uses to reach the active playlist, and its factory.
 
+#include "item_list.h"
 #include "models.h"
 #include "user_error.h"
 
@@ -21,6 +22,9 @@ public:
     virtual QCoro::Task<std::optional<AccountInfo>> login() = 0;
     virtual QCoro::Task<QList<Category>> categories(ContentType type) = 0;
     virtual QCoro::Task<QList<MediaItem>> items(ContentType type) = 0;
+    // The same items in the form the source keeps them, for the screens that show whole
+    // catalogues; by default the list items() gives.
+    virtual QCoro::Task<ItemList> itemList(ContentType type);
     virtual QCoro::Task<SeriesDetails> seriesDetails(MediaItem series) = 0;
     virtual QCoro::Task<QList<EpgProgram>> guide(MediaItem channel) = 0;
     virtual QCoro::Task<NowNext> nowNext(MediaItem channel) = 0;

@@ -7,25 +7,25 @@
 
 #include <stdexcept>
 
-QCoro::Task<Catalog> loadCatalog(AppState &state, ContentType type)
+QCoro::Task<LoadedCatalog> loadCatalog(AppState &state, ContentType type)
 {
     const std::shared_ptr<PlaylistSource> source = state.source();
     if (!source)
         throw std::logic_error("No playlist");
     // Both requests run together; the load waits for both, and fails with the first failure.
     auto categories = source->categories(type);
-    auto items = source->items(type);
+    auto items = source->itemList(type);
     std::exception_ptr failure;
     auto categoryList = co_await settle(std::move(categories), failure);
     auto itemList = co_await settle(std::move(items), failure);
     if (failure)
         std::rethrow_exception(failure);
-    co_return Catalog{std::move(*categoryList), std::move(*itemList)};
+    co_return LoadedCatalog{std::move(*categoryList), std::move(*itemList)};
 }
 
 namespace {
 struct IndexedCatalog {
-    Catalog catalog;
+    LoadedCatalog catalog;
     catalog::ItemIndex index;
 };
 
@@ -34,10 +34,10 @@ struct IndexedCatalog {
 // holds the keys in stored form, to meet the stored favorites and recently watched lists.
 QCoro::Task<IndexedCatalog> loadIndexedCatalog(AppState &state, ContentType type)
 {
-    Catalog loaded = co_await loadCatalog(state, type);
+    LoadedCatalog loaded = co_await loadCatalog(state, type);
     // Named, not a temporary of the awaited expression: GCC 12 destroys those twice, and this
     // one holds a copy of the installation's secret.
-    const auto indexOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
+    const auto indexOnWorker = [keys = state.storage().itemKeys()](const ItemList &items) {
         return catalog::indexItems(items, keys);
     };
     catalog::ItemIndex index = co_await QtConcurrent::run(indexOnWorker, loaded.items);
@@ -87,7 +87,7 @@ void CatalogController::retry()
     load();
 }
 
-void CatalogController::takeCatalog(Catalog catalog, catalog::ItemIndex index)
+void CatalogController::takeCatalog(LoadedCatalog catalog, catalog::ItemIndex index)
 {
     _loadedCategories = std::move(catalog.categories);
     _filter.setItems(std::move(catalog.items), std::move(index));

@@ -11,9 +11,15 @@
 
 #include <QQmlParserStatus>
 
+// A catalogue as the screens hold it: the items in the form the source keeps them.
+struct LoadedCatalog {
+    QList<Category> categories;
+    ItemList items;
+};
+
 // The categories and items of one type from the active source, both asked for at once.
 // Fails with "No playlist" (not a PlaylistException) when there is no active source.
-QCoro::Task<Catalog> loadCatalog(AppState &state, ContentType type);
+QCoro::Task<LoadedCatalog> loadCatalog(AppState &state, ContentType type);
 
 class CatalogController : public BrowseController, public QQmlParserStatus {
     Q_OBJECT
@@ -59,7 +65,7 @@ signals:
     void queryChanged();
 
 private:
-    void takeCatalog(Catalog catalog, catalog::ItemIndex index);
+    void takeCatalog(LoadedCatalog catalog, catalog::ItemIndex index);
     bool isLocked(const Category &category) const;
 
     ContentType _type = ContentType::live;

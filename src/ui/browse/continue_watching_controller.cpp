@@ -35,19 +35,19 @@ QCoro::Task<KeyedCatalog> loadKeyedCatalog(AppState &state, ContentType type, QS
         co_return keyed;
     // Named for the same reason as the worker below.
     auto catalog = loadCatalog(state, type);
-    Catalog loaded = co_await std::move(catalog);
+    LoadedCatalog loaded = co_await std::move(catalog);
     keyed.catalog.categories = std::move(loaded.categories);
     // Hashing a big catalogue would hold up home. Named, not a temporary of the awaited
     // expression: GCC 12 destroys those twice, and this one holds a copy of the secret.
-    const auto soughtOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items,
-                                                                    const QSet<QString> &sought) {
+    const auto soughtOnWorker = [keys = state.storage().itemKeys()](const ItemList &items, const QSet<QString> &sought) {
         std::pair<QList<MediaItem>, QStringList> found;
         if (!keys)
             return found;
-        for (const MediaItem &item : items) {
+        for (qsizetype row = 0; row < items.size(); ++row) {
+            MediaItem item = items.at(row);
             QString key = keys->resume(resumeKeyOf(item));
             if (sought.contains(key)) {
-                found.first.append(item);
+                found.first.append(std::move(item));
                 found.second.append(std::move(key));
             }
         }

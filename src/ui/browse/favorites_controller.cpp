@@ -8,7 +8,7 @@
 
 namespace {
 struct AllCatalogs {
-    QList<MediaItem> items; // channels, films, series
+    ItemList items;   // channels, films, series
     QStringList keys;       // their stored keys
     QList<std::pair<ContentType, Category>> categories;
 };
@@ -20,7 +20,7 @@ QCoro::Task<AllCatalogs> loadAllItems(AppState &state)
     auto movies = loadCatalog(state, ContentType::movie);
     auto series = loadCatalog(state, ContentType::series);
     std::exception_ptr failure;
-    QList<std::optional<Catalog>> catalogs;
+    QList<std::optional<LoadedCatalog>> catalogs;
     catalogs.append(co_await settle(std::move(live), failure));
     catalogs.append(co_await settle(std::move(movies), failure));
     catalogs.append(co_await settle(std::move(series), failure));
@@ -28,18 +28,20 @@ QCoro::Task<AllCatalogs> loadAllItems(AppState &state)
         std::rethrow_exception(failure);
     AllCatalogs all;
     const ContentType types[] = {ContentType::live, ContentType::movie, ContentType::series};
+    QList<ItemList> parts;
     for (qsizetype i = 0; i < catalogs.size(); ++i) {
-        all.items.append(catalogs[i]->items);
+        parts.append(catalogs[i]->items);
         for (const Category &category : std::as_const(catalogs[i]->categories))
             all.categories.append({types[i], category});
     }
+    all.items = ItemList::joined(parts);
     // Hashing the links of a big catalogue would hold up the screen. Named, not a temporary of
     // the awaited expression: GCC 12 destroys those twice, and this one holds a copy of the secret.
-    const auto keysOnWorker = [keys = state.storage().itemKeys()](const QList<MediaItem> &items) {
+    const auto keysOnWorker = [keys = state.storage().itemKeys()](const ItemList &items) {
         QStringList stored;
         stored.reserve(items.size());
-        for (const MediaItem &item : items)
-            stored.append(item.favoriteKey());
+        for (qsizetype row = 0; row < items.size(); ++row)
+            stored.append(items.favoriteKey(row));
         ItemKeys::storeAll(keys, stored);
         return stored;
     };
@@ -87,13 +89,13 @@ void FavoritesController::refresh()
     QList<int> channels, posters;
     int lockedCount = 0;
     for (int index = 0; index < _all.size(); ++index) {
-        const MediaItem &item = _all.at(index);
         if (!favorites.contains(_keys.at(index)))
             continue;
-        if (locked.contains(categoryKey(item.type, item.categoryId)))
+        const ContentType type = _all.type(index);
+        if (locked.contains(categoryKey(type, _all.categoryId(index))))
             ++lockedCount;
         else
-            (item.type == ContentType::live ? channels : posters).append(index);
+            (type == ContentType::live ? channels : posters).append(index);
     }
     if (lockedCount != _lockedCount) {
         _lockedCount = lockedCount;

@@ -40,7 +40,7 @@ signals:
 
 private:
     bool _started = false;
-    QList<MediaItem> _all; // channels, films, series, each in catalogue order
+    ItemList _all; // channels, films, series, each in catalogue order
     QStringList _keys;     // their stored keys
     QList<std::pair<ContentType, Category>> _categories;
     bool _unlocked = false;

@@ -21,24 +21,26 @@ MediaListModel::MediaListModel(QObject *parent)
 {
 }
 
-void MediaListModel::show(const QList<MediaItem> &all, const QList<int> &rows)
+void MediaListModel::show(const ItemList &all, const QList<int> &rows)
 {
     const int before = count();
-    // The same catalogue (shared data, so comparing is cheap): keep what stays.
-    const bool sameItems = _all.constData() == all.constData() && _all.size() == all.size();
+    // The same catalogue: keep what stays.
+    const bool sameItems = _all.sameRows(all);
     if (sameItems && rows == _rows)
         return;
     if (!sameItems || !applyChanges(rows)) {
         beginResetModel();
         _all = all;
         _rows = rows;
+        _keptIndex = -1;
+        _kept = {};
         endResetModel();
     }
     if (count() != before)
         emit countChanged();
 }
 
-void MediaListModel::show(const QList<MediaItem> &items)
+void MediaListModel::show(const ItemList &items)
 {
     QList<int> rows(items.size());
     std::iota(rows.begin(), rows.end(), 0);
@@ -101,12 +103,22 @@ void MediaListModel::setFavorites(const QSet<QString> &favorites, const std::opt
         emit dataChanged(index(0), index(count() - 1), {FavoriteRole});
 }
 
+const MediaItem &MediaListModel::at(int row) const
+{
+    const int index = _rows[row];
+    if (index != _keptIndex) {
+        _kept = _all.at(index);
+        _keptIndex = index;
+    }
+    return _kept;
+}
+
 QList<MediaItem> MediaListModel::shown() const
 {
     QList<MediaItem> list;
     list.reserve(_rows.size());
     for (int index : _rows)
-        list.append(_all[index]);
+        list.append(_all.at(index));
     return list;
 }
 
@@ -128,7 +140,7 @@ QVariant MediaListModel::filmPlaylist(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    const MediaItem &film = at(row);
+    const MediaItem film = at(row);
     return QVariant::fromValue(PlayerPlaylist::single(film, film.name, film.url.value_or(QString())));
 }
 
@@ -136,7 +148,7 @@ QVariant MediaListModel::data(const QModelIndex &index, int role) const
 {
     if (!isRow(index))
         return {};
-    const MediaItem &media = at(index.row());
+    const MediaItem media = at(index.row());
     switch (role) {
     case IdRole:
         return media.id;

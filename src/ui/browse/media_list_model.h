@@ -5,6 +5,7 @@
 // insertions where it is close to the old one, so a heart removed under Favorites takes only
 // its row away and the list keeps its place.
 
+#include "item_list.h"
 #include "models.h"
 #include "storage/item_keys.h"
 
@@ -32,15 +33,16 @@ public:
     explicit MediaListModel(QObject *parent = nullptr);
 
     // Shows the items of `all` at `rows`, in that order.
-    void show(const QList<MediaItem> &all, const QList<int> &rows);
+    void show(const ItemList &all, const QList<int> &rows);
     // Shows exactly these items.
-    void show(const QList<MediaItem> &items);
+    void show(const ItemList &items);
     // Favorite keys, for the hearts.
     // Stored keys (AppStorage::favorites()) and the keys that stored them.
     void setFavorites(const QSet<QString> &favorites, const std::optional<ItemKeys> &keys);
 
     int count() const override { return int(_rows.size()); }
-    const MediaItem &at(int row) const { return _all[_rows[row]]; }
+    // Read from the catalogue; the row read last is kept, as a view asks for each of its roles.
+    const MediaItem &at(int row) const;
     // The items shown, in order (the list the player zaps through).
     QList<MediaItem> shown() const;
     Q_INVOKABLE QVariant item(int row) const;
@@ -57,8 +59,10 @@ private:
     // too many steps (or the order is not the catalogue's) and a reset is cheaper.
     bool applyChanges(const QList<int> &rows);
 
-    QList<MediaItem> _all;
+    ItemList _all;
     QList<int> _rows;
+    mutable int _keptIndex = -1; // the position in _all of _kept
+    mutable MediaItem _kept;
     QSet<QString> _favorites;
     std::optional<ItemKeys> _keys;
 };

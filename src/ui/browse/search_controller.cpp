@@ -14,7 +14,7 @@ struct SearchController::Loaded {
 namespace {
 constexpr ContentType kinds[] = {ContentType::live, ContentType::movie, ContentType::series};
 
-std::shared_ptr<search::SearchIndex> makeIndex(QList<MediaItem> items)
+std::shared_ptr<search::SearchIndex> makeIndex(ItemList items)
 {
     return std::make_shared<search::SearchIndex>(std::move(items));
 }
@@ -25,11 +25,11 @@ std::shared_ptr<search::SearchIndex> makeIndex(QList<MediaItem> items)
 static QCoro::Task<SearchController::Loaded> loadAll(AppState &state)
 {
     SearchController::Loaded loaded;
-    QList<MediaItem> items;
+    QList<ItemList> items;
     std::exception_ptr failure;
     int had = 0;
     for (int kind = 0; kind < 3; ++kind) {
-        std::optional<Catalog> catalog = co_await settle(loadCatalog(state, kinds[kind]), failure);
+        std::optional<LoadedCatalog> catalog = co_await settle(loadCatalog(state, kinds[kind]), failure);
         if (!catalog)
             continue;
         ++had;
@@ -38,7 +38,7 @@ static QCoro::Task<SearchController::Loaded> loadAll(AppState &state)
     }
     if (had == 0 && failure)
         std::rethrow_exception(failure);
-    loaded.index = co_await QtConcurrent::run(&makeIndex, std::move(items));
+    loaded.index = co_await QtConcurrent::run(&makeIndex, ItemList::joined(items));
     co_return loaded;
 }
 
@@ -79,7 +79,7 @@ void SearchController::refresh()
     const search::Answer answer = _index ? _index->find(_query, _hidden, maxShown) : search::Answer();
     for (int kind = 0; kind < 3; ++kind) {
         _matches[kind] = answer[kind].matches;
-        _lists[kind].show(_index ? _index->items() : QList<MediaItem>(), answer[kind].shown);
+        _lists[kind].show(_index ? _index->items() : ItemList(), answer[kind].shown);
     }
     emit resultsChanged();
 }

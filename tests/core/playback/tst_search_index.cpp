@@ -88,7 +88,7 @@ private slots:
 
     void findsNameStartsFirstByKind()
     {
-        search::SearchIndex index({item(ContentType::live, "1", "Canal Sport"), item(ContentType::movie, "2", "Sportif"),
+        search::SearchIndex index(QList<MediaItem>{item(ContentType::live, "1", "Canal Sport"), item(ContentType::movie, "2", "Sportif"),
                                    item(ContentType::series, "3", "Les Spörts"), item(ContentType::movie, "4", "Drama", "9"),
                                    item(ContentType::movie, "5", "Sport Night", "9"),
                                    item(ContentType::movie, "6", "Le Sport", "9"), item(ContentType::live, "7", "Sport 1")});
@@ -156,7 +156,7 @@ private slots:
     // A match that straddles two names is none; a name's last letters still match.
     void namesDoNotRunTogether()
     {
-        search::SearchIndex index({item(ContentType::live, "1", "Abc"), item(ContentType::live, "2", "Def"),
+        search::SearchIndex index(QList<MediaItem>{item(ContentType::live, "1", "Abc"), item(ContentType::live, "2", "Def"),
                                    item(ContentType::live, "3", "ghI")});
         QCOMPARE(index.find("cd")[0].matches, 0);
         QCOMPARE(index.find("c d")[0].matches, 0);

@@ -204,6 +204,37 @@ private slots:
         QCOMPARE(provider->requestCount("/list.m3u"), 1);
     }
 
+    // The screens read the catalogues in place: every item and every part read of it is what
+    // the decoded lists hold, also once the three kinds are read as one list.
+    void itemListsReadTheItems()
+    {
+        provider->serve("/list.m3u", FakeResponse::m3u(playlist()));
+        auto m3u = linkSource();
+        QList<ItemList> kinds;
+        QList<MediaItem> all;
+        for (const ContentType type : {ContentType::live, ContentType::movie, ContentType::series}) {
+            const QList<MediaItem> items = await(m3u->items(type));
+            const ItemList list = await(m3u->itemList(type));
+            QCOMPARE(list.toList(), items);
+            kinds.append(list);
+            kinds.append(ItemList()); // an empty part takes no rows
+            all.append(items);
+        }
+        const ItemList joined = ItemList::joined(kinds);
+        QCOMPARE(joined.size(), all.size());
+        for (qsizetype row = 0; row < all.size(); ++row) {
+            const MediaItem &item = all[row];
+            QCOMPARE(joined.at(row), item);
+            QCOMPARE(joined.name(row), item.name);
+            QCOMPARE(joined.categoryId(row), item.categoryId);
+            QCOMPARE(joined.type(row), item.type);
+            QCOMPARE(joined.favoriteKey(row), item.favoriteKey());
+        }
+        QVERIFY(joined.sameRows(joined));
+        QVERIFY(!joined.sameRows(kinds[0]));
+        QCOMPARE(provider->requestCount("/list.m3u"), 1);
+    }
+
     void seriesDetails()
     {
         provider->serve("/list.m3u", FakeResponse::m3u(playlist()));

@@ -59,9 +59,9 @@ private slots:
     void loadCatalogAsksForBothAtOnce()
     {
         fixture.content->catalogs[live] = liveCatalog();
-        const Catalog catalog = await(loadCatalog(*fixture.state, live));
+        const LoadedCatalog catalog = await(loadCatalog(*fixture.state, live));
         QCOMPARE(catalog.categories, liveCatalog().categories);
-        QCOMPARE(catalog.items, liveCatalog().items);
+        QCOMPARE(catalog.items.toList(), liveCatalog().items);
         QCOMPARE(fixture.source().log.mid(0, 2), QStringList({"categories:live", "items:live"}));
     }
 
