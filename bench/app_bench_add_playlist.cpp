@@ -33,12 +33,12 @@ double msSince(const QElapsedTimer &timer)
 
 // Asks for the categories and items of the three kinds, as home and its screens do; the
 // screens hold the lists.
-QList<QList<MediaItem>> loadCatalogues(PlaylistSource &source)
+QList<ItemList> loadCatalogues(PlaylistSource &source)
 {
-    QList<QList<MediaItem>> lists;
+    QList<ItemList> lists;
     for (ContentType type : {ContentType::live, ContentType::movie, ContentType::series}) {
         await(source.categories(type));
-        lists.append(await(source.items(type)));
+        lists.append(await(source.itemList(type)));
     }
     return lists;
 }
@@ -68,7 +68,7 @@ Session runSession(const QUrl &link)
         session.homeMiB = residentMiB() - before;
         watch.start();
         timer.restart();
-        const QList<QList<MediaItem>> lists = loadCatalogues(*state->source());
+        const QList<ItemList> lists = loadCatalogues(*state->source());
         session.cataloguesMs = msSince(timer);
         const WallAndCpu browseStall = watch.stop();
         session.browsedMiB = residentMiB() - before;

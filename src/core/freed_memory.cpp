@@ -1,11 +1,24 @@
 #include "freed_memory.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <QtGlobal> // brings in the C library's own definitions, __GLIBC__ among them
 
+void freeOnWorker(std::function<void()> release)
+{
+    QThreadPool *pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
+    if (!pool) {
+        release();
+        return;
+    }
+    pool->start([release = std::move(release)] {
+        release();
+        returnFreedMemory();
+    });
+}
+
 #if defined(__GLIBC__)
-#include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <malloc.h>

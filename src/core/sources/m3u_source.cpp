@@ -333,7 +333,7 @@ QCoro::Task<std::shared_ptr<const M3uCatalogue>> M3uSource::_download()
                                           : downloadProblemText(*parsed.problem),
                                 std::move(options));
     }
-    _catalogue = std::make_shared<const M3uCatalogue>(std::move(parsed.catalogue));
+    _catalogue = sharedFreedOnWorker(std::move(parsed.catalogue));
     answer = {}; // the catalogue holds the text; what the parse and the download used goes
     returnFreedMemory();
     co_return std::shared_ptr(_catalogue);
@@ -349,7 +349,7 @@ QCoro::Task<std::shared_ptr<const M3uCatalogue>> M3uSource::_readLocal(QString p
         throw PlaylistException(QStringLiteral("This file has no channels in it."));
     if (parsed->problem)
         throw PlaylistException(QStringLiteral("This file is not an M3U playlist."));
-    _catalogue = std::make_shared<const M3uCatalogue>(std::move(parsed->catalogue));
+    _catalogue = sharedFreedOnWorker(std::move(parsed->catalogue));
     parsed.reset();
     returnFreedMemory();
     co_return std::shared_ptr(_catalogue);
