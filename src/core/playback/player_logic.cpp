@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 int clampedIndex(int index, qsizetype count)
@@ -12,35 +13,56 @@ int clampedIndex(int index, qsizetype count)
 }
 } // namespace
 
+PlayerEntry PlayerPlaylist::at(qsizetype index) const
+{
+    if (index < 0 || index >= size())
+        return {};
+    if (!_entries.isEmpty())
+        return _entries.at(index);
+    MediaItem channel = _channels.at(_rows.at(index));
+    QString title = channel.name;
+    QString url = channel.url.value_or(QString());
+    return {std::move(title), std::move(url), std::move(channel), std::nullopt};
+}
+
 PlayerPlaylist PlayerPlaylist::single(const MediaItem &item, const QString &title, const QString &url)
 {
-    return {.entries = {{title, url, item, movieResumeKey(item.id)}}, .startIndex = 0, .isLive = false};
+    PlayerPlaylist playlist;
+    playlist._entries = {{title, url, item, movieResumeKey(item.id)}};
+    return playlist;
+}
+
+PlayerPlaylist PlayerPlaylist::live(const ItemList &channels, const QList<int> &rows, int index)
+{
+    PlayerPlaylist playlist;
+    playlist.isLive = true;
+    playlist._channels = channels;
+    playlist._rows = rows;
+    playlist.startIndex = clampedIndex(index, rows.size());
+    return playlist;
 }
 
 PlayerPlaylist PlayerPlaylist::live(const QList<MediaItem> &channels, int index)
 {
-    PlayerPlaylist playlist;
-    playlist.isLive = true;
-    playlist.entries.reserve(channels.size());
-    for (const MediaItem &channel : channels)
-        playlist.entries.append({channel.name, channel.url.value_or(QString()), channel, std::nullopt});
-    playlist.startIndex = clampedIndex(index, channels.size());
-    return playlist;
+    QList<int> rows(channels.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    return live(ItemList(channels), rows, index);
 }
 
 PlayerPlaylist PlayerPlaylist::replay(const MediaItem &channel, const EpgProgram &programme, const QString &url)
 {
-    const QString title = channel.name + QStringLiteral(" · ") + programme.title;
-    return {.entries = {{title, url, channel, std::nullopt}}, .startIndex = 0, .isLive = false};
+    PlayerPlaylist playlist;
+    playlist._entries = {{channel.name + QStringLiteral(" · ") + programme.title, url, channel, std::nullopt}};
+    return playlist;
 }
 
 PlayerPlaylist PlayerPlaylist::episodes(const QList<Episode> &episodes, int index, const MediaItem &series)
 {
     PlayerPlaylist playlist;
-    playlist.entries.reserve(episodes.size());
+    playlist._entries.reserve(episodes.size());
     for (const Episode &episode : episodes) {
         const QString title = QStringLiteral("%1 · S%2 E%3").arg(series.name).arg(episode.season).arg(episode.number);
-        playlist.entries.append({title, episode.url, series, episodeResumeKey(series.id, episode.id)});
+        playlist._entries.append({title, episode.url, series, episodeResumeKey(series.id, episode.id)});
     }
     playlist.startIndex = clampedIndex(index, episodes.size());
     return playlist;

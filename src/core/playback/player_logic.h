@@ -3,6 +3,7 @@
 // its start timeouts, the live HLS retry, zapping, resuming, relative seeks, time texts,
 // the track choice and the meaning of each key.
 
+#include "item_list.h"
 #include "models.h"
 
 #include <QMetaType>
@@ -23,19 +24,30 @@ struct PlayerEntry {
 };
 
 // What a player screen is opened with: its entries (fixed for the screen's life) and where to start.
-struct PlayerPlaylist {
-    QList<PlayerEntry> entries;
+// A list's channels are read from it as they are reached: playing one of 100,000 copies none.
+class PlayerPlaylist {
+public:
     int startIndex = 0;
     bool isLive = false;
 
+    qsizetype size() const { return _entries.isEmpty() ? _rows.size() : _entries.size(); }
+    // An empty entry out of range.
+    PlayerEntry at(qsizetype index) const;
+
     // A film: its poster's name and link.
     static PlayerPlaylist single(const MediaItem &item, const QString &title, const QString &url);
-    // The channels of a list, to zap through.
+    // The channels of a list, to zap through: those of `channels` at `rows`, in that order.
+    static PlayerPlaylist live(const ItemList &channels, const QList<int> &rows, int index);
     static PlayerPlaylist live(const QList<MediaItem> &channels, int index);
     // One catch-up programme of a channel.
     static PlayerPlaylist replay(const MediaItem &channel, const EpgProgram &programme, const QString &url);
     // The episodes of a season; the series is the item of each entry.
     static PlayerPlaylist episodes(const QList<Episode> &episodes, int index, const MediaItem &series);
+
+private:
+    QList<PlayerEntry> _entries; // films, episodes, replays
+    ItemList _channels;          // live: the list, and the rows of it played
+    QList<int> _rows;
 };
 Q_DECLARE_METATYPE(PlayerPlaylist)
 

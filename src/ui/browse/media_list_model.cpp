@@ -133,7 +133,7 @@ QVariant MediaListModel::livePlaylist(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    return QVariant::fromValue(PlayerPlaylist::live(shown(), row));
+    return QVariant::fromValue(PlayerPlaylist::live(_all, _rows, row));
 }
 
 QVariant MediaListModel::filmPlaylist(int row) const

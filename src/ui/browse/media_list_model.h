@@ -43,7 +43,7 @@ public:
     int count() const override { return int(_rows.size()); }
     // Read from the catalogue; the row read last is kept, as a view asks for each of its roles.
     const MediaItem &at(int row) const;
-    // The items shown, in order (the list the player zaps through).
+    // The items shown, in order, decoded (the TV guide's rows).
     QList<MediaItem> shown() const;
     Q_INVOKABLE QVariant item(int row) const;
     // What the player opens: the channels shown, from `row` on (zapping goes through exactly

@@ -5,7 +5,7 @@ void ChannelHistory::watching(const QVariant &playlist, int index)
     if (!playlist.canConvert<PlayerPlaylist>())
         return;
     Watched now{playlist.value<PlayerPlaylist>(), index};
-    if (!now.playlist.isLive || index < 0 || index >= now.playlist.entries.size())
+    if (!now.playlist.isLive || index < 0 || index >= now.playlist.size())
         return;
     if (_current && _current->key() == now.key()) {
         _current = std::move(now); // the same channel, perhaps in another list

@@ -33,7 +33,7 @@ private:
     struct Watched {
         PlayerPlaylist playlist;
         int index = 0;
-        QString key() const { return playlist.entries.value(index).item.favoriteKey(); }
+        QString key() const { return playlist.at(index).item.favoriteKey(); }
     };
     std::optional<Watched> _current;
     std::optional<Watched> _last;

@@ -54,7 +54,7 @@ PlayerController::PlayerController(QObject *parent)
     });
     connect(&_number, &NumberEntry::digitsChanged, this, &PlayerController::typedNumberChanged);
     connect(&_number, &NumberEntry::chosen, this, [this](int number) {
-        if (number >= 1 && number <= _playlist.entries.size() && number - 1 != _index)
+        if (number >= 1 && number <= _playlist.size() && number - 1 != _index)
             goTo(number - 1);
     });
     connect(&_countdown, &Countdown::changed, this, &PlayerController::countdownChanged);
@@ -78,6 +78,7 @@ void PlayerController::setPlaylist(const PlayerPlaylist &playlist)
 {
     _playlist = playlist;
     _index = playlist.startIndex;
+    _currentIndex = -1;
     emit entryChanged();
     emit favoriteChanged();
 }
@@ -89,7 +90,13 @@ void PlayerController::setPlaylistVariant(const QVariant &playlist)
 
 const PlayerEntry *PlayerController::current() const
 {
-    return _index >= 0 && _index < _playlist.entries.size() ? &_playlist.entries[_index] : nullptr;
+    if (_index < 0 || _index >= _playlist.size())
+        return nullptr;
+    if (_currentIndex != _index) {
+        _current = _playlist.at(_index);
+        _currentIndex = _index;
+    }
+    return &_current;
 }
 
 AppState *PlayerController::state() const
@@ -315,7 +322,7 @@ void PlayerController::reconnect()
 
 bool PlayerController::nextIsEpisode() const
 {
-    return _index + 1 < _playlist.entries.size() && player::seriesKeyOf(*current()).has_value();
+    return _index + 1 < _playlist.size() && player::seriesKeyOf(*current()).has_value();
 }
 
 void PlayerController::playNextNow()
@@ -381,10 +388,10 @@ void PlayerController::savePosition()
 // held key does not open (and the provider does not count) one stream per step.
 void PlayerController::jump(int delta)
 {
-    if (!_shown || _playlist.entries.size() < 2)
+    if (!_shown || _playlist.size() < 2)
         return;
     leaveCurrent();
-    _index = player::wrapIndex(_index, delta, int(_playlist.entries.size()));
+    _index = player::wrapIndex(_index, delta, int(_playlist.size()));
     emit entryChanged();
     emit favoriteChanged();
     if (_timings.zapSettle <= milliseconds(0))
@@ -395,7 +402,7 @@ void PlayerController::jump(int delta)
 
 void PlayerController::goTo(int index)
 {
-    if (!_shown || index < 0 || index >= _playlist.entries.size())
+    if (!_shown || index < 0 || index >= _playlist.size())
         return;
     leaveCurrent();
     _index = index;

@@ -141,7 +141,7 @@ public:
     bool isLive() const { return _playlist.isLive; }
     int currentIndex() const { return _index; }
     int channelNumber() const { return isLive() ? _index + 1 : 0; }
-    bool canSkip() const { return _playlist.entries.size() > 1; }
+    bool canSkip() const { return _playlist.size() > 1; }
     QString itemId() const { return current() ? current()->item.id : QString(); }
     QString logo() const { return current() ? current()->item.image.value_or(QString()) : QString(); }
     QVariant currentItem() const { return current() ? QVariant::fromValue(current()->item) : QVariant(); }
@@ -211,6 +211,9 @@ private:
 
     PlayerPlaylist _playlist;
     int _index = 0;
+    // The entry at _index, read from the playlist when _index last changed.
+    mutable int _currentIndex = -1;
+    mutable PlayerEntry _current;
     std::unique_ptr<PlayerEngine> _engine;
     Timings _timings;
     WakeLock _wakeLock;

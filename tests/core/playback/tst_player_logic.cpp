@@ -30,8 +30,8 @@ private slots:
     {
         const MediaItem film{.id = "m7", .name = "Heat", .type = ContentType::movie, .url = "http://h/movie/7.mkv"};
         const auto playlist = PlayerPlaylist::single(film, film.name, *film.url);
-        QCOMPARE(playlist.entries.size(), 1);
-        QCOMPARE(playlist.entries[0], (PlayerEntry{"Heat", "http://h/movie/7.mkv", film, movieResumeKey("m7")}));
+        QCOMPARE(playlist.size(), 1);
+        QCOMPARE(playlist.at(0), (PlayerEntry{"Heat", "http://h/movie/7.mkv", film, movieResumeKey("m7")}));
         QCOMPARE(playlist.startIndex, 0);
         QVERIFY(!playlist.isLive);
     }
@@ -42,16 +42,24 @@ private slots:
         const auto playlist = PlayerPlaylist::live(channels, 1);
         QVERIFY(playlist.isLive);
         QCOMPARE(playlist.startIndex, 1);
-        QCOMPARE(playlist.entries.size(), 3);
+        QCOMPARE(playlist.size(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(playlist.entries[i].title, channels[i].name);
-            QCOMPARE(playlist.entries[i].url, *channels[i].url);
-            QCOMPARE(playlist.entries[i].item, channels[i]);
-            QCOMPARE(playlist.entries[i].resumeKey, std::nullopt); // live is never resumed
+            QCOMPARE(playlist.at(i).title, channels[i].name);
+            QCOMPARE(playlist.at(i).url, *channels[i].url);
+            QCOMPARE(playlist.at(i).item, channels[i]);
+            QCOMPARE(playlist.at(i).resumeKey, std::nullopt); // live is never resumed
         }
         // An index from a list that changed meanwhile stays inside the list.
         QCOMPARE(PlayerPlaylist::live(channels, 7).startIndex, 2);
         QCOMPARE(PlayerPlaylist::live(channels, -1).startIndex, 0);
+
+        // The rows a screen shows of its list, in its order; read when reached.
+        const auto shown = PlayerPlaylist::live(ItemList(channels), {2, 0}, 1);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).item, channels[2]);
+        QCOMPARE(shown.at(1).title, QStringLiteral("One"));
+        QCOMPARE(shown.startIndex, 1);
+        QCOMPARE(shown.at(2), PlayerEntry()); // past the end: nothing
     }
 
     void replayEntry()
@@ -59,11 +67,11 @@ private slots:
         const MediaItem sport = channel("9", "Canal Sport");
         const EpgProgram programme{.title = "Football night"};
         const auto playlist = PlayerPlaylist::replay(sport, programme, "http://h/timeshift/u/p/60/2024-01-01:20-00/9.ts");
-        QCOMPARE(playlist.entries.size(), 1);
-        QCOMPARE(playlist.entries[0].title, QStringLiteral("Canal Sport · Football night"));
-        QCOMPARE(playlist.entries[0].url, QStringLiteral("http://h/timeshift/u/p/60/2024-01-01:20-00/9.ts"));
-        QCOMPARE(playlist.entries[0].item, sport);
-        QCOMPARE(playlist.entries[0].resumeKey, std::nullopt);
+        QCOMPARE(playlist.size(), 1);
+        QCOMPARE(playlist.at(0).title, QStringLiteral("Canal Sport · Football night"));
+        QCOMPARE(playlist.at(0).url, QStringLiteral("http://h/timeshift/u/p/60/2024-01-01:20-00/9.ts"));
+        QCOMPARE(playlist.at(0).item, sport);
+        QCOMPARE(playlist.at(0).resumeKey, std::nullopt);
         QVERIFY(!playlist.isLive); // a replay can be sought through
     }
 
@@ -75,14 +83,14 @@ private slots:
         const auto playlist = PlayerPlaylist::episodes(episodes, 1, dark);
         QVERIFY(!playlist.isLive);
         QCOMPARE(playlist.startIndex, 1);
-        QCOMPARE(playlist.entries[0].title, QStringLiteral("Dark · S1 E3"));
-        QCOMPARE(playlist.entries[1].title, QStringLiteral("Dark · S12 E10"));
-        QCOMPARE(playlist.entries[1].url, QStringLiteral("http://h/series/e2.mp4"));
-        QCOMPARE(playlist.entries[1].item, dark); // the series is what gets marked watched
-        QCOMPARE(playlist.entries[0].resumeKey, OptString(episodeResumeKey("s5", "e1")));
-        QCOMPARE(playlist.entries[1].resumeKey, OptString(episodeResumeKey("s5", "e2")));
-        QCOMPARE(player::seriesKeyOf(playlist.entries[1]), OptString(seriesResumeKey("s5")));
-        QCOMPARE(player::seriesKeyOf(PlayerPlaylist::single(dark, "Dark", "http://h/d.mp4").entries[0]), std::nullopt);
+        QCOMPARE(playlist.at(0).title, QStringLiteral("Dark · S1 E3"));
+        QCOMPARE(playlist.at(1).title, QStringLiteral("Dark · S12 E10"));
+        QCOMPARE(playlist.at(1).url, QStringLiteral("http://h/series/e2.mp4"));
+        QCOMPARE(playlist.at(1).item, dark); // the series is what gets marked watched
+        QCOMPARE(playlist.at(0).resumeKey, OptString(episodeResumeKey("s5", "e1")));
+        QCOMPARE(playlist.at(1).resumeKey, OptString(episodeResumeKey("s5", "e2")));
+        QCOMPARE(player::seriesKeyOf(playlist.at(1)), OptString(seriesResumeKey("s5")));
+        QCOMPARE(player::seriesKeyOf(PlayerPlaylist::single(dark, "Dark", "http://h/d.mp4").at(0)), std::nullopt);
     }
 
     void startTimeouts()

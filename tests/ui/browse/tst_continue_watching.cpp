@@ -115,9 +115,9 @@ private slots:
 
         // Play gives the film's own playlist, which the player resumes by its key.
         const auto playlist = controller.playlist(0).value<PlayerPlaylist>();
-        QCOMPARE(playlist.entries.size(), 1);
-        QCOMPARE(playlist.entries.first().item, film("1"));
-        QCOMPARE(playlist.entries.first().resumeKey, std::optional(movieResumeKey("1")));
+        QCOMPARE(playlist.size(), 1);
+        QCOMPARE(playlist.at(0).item, film("1"));
+        QCOMPARE(playlist.at(0).resumeKey, std::optional(movieResumeKey("1")));
         QVERIFY(!controller.playlist(2).isValid());
     }
 
@@ -213,10 +213,10 @@ private slots:
         QCOMPARE(progresses(*controller.items()), QList<double>({0.05, 100.0 / 600.0, 0.5, 100.0 / 600.0}));
 
         const auto playlist = controller.playlist(2).value<PlayerPlaylist>();
-        QCOMPARE(playlist.entries.size(), 3);
+        QCOMPARE(playlist.size(), 3);
         QCOMPARE(playlist.startIndex, 1);
-        QCOMPARE(playlist.entries.at(1).title, QStringLiteral("Dark · S1 E2"));
-        QCOMPARE(playlist.entries.at(1).resumeKey, std::optional(episodeResumeKey("s1", "a2")));
+        QCOMPARE(playlist.at(1).title, QStringLiteral("Dark · S1 E2"));
+        QCOMPARE(playlist.at(1).resumeKey, std::optional(episodeResumeKey("s1", "a2")));
 
         // Back from the player: read again without asking the source again.
         watchEpisode("s1", "a3", 200s);

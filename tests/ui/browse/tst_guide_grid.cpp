@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(outcome.value("action").toString(), QStringLiteral("live"));
         PlayerPlaylist playlist = outcome.value("playlist").value<PlayerPlaylist>();
         QVERIFY(playlist.isLive);
-        QCOMPARE(playlist.entries.size(), 3);
+        QCOMPARE(playlist.size(), 3);
         QCOMPARE(playlist.startIndex, 0);
 
         // Past, with catch-up: its replay.
@@ -243,7 +243,7 @@ private slots:
         outcome = grid->activate();
         QCOMPARE(outcome.value("action").toString(), QStringLiteral("replay"));
         playlist = outcome.value("playlist").value<PlayerPlaylist>();
-        QCOMPARE(playlist.entries.first().url, QStringLiteral("http://127.0.0.1:9/replay/A 11h"));
+        QCOMPARE(playlist.at(0).url, QStringLiteral("http://127.0.0.1:9/replay/A 11h"));
 
         // Past on a channel without an archive, and to come: the details.
         grid->moveRow(1);

@@ -187,8 +187,9 @@ int CatalogScript::requests(const QString &what) const
 QStringList CatalogScript::playlistTitles(const QVariant &playlist) const
 {
     QStringList titles;
-    for (const PlayerEntry &entry : playlist.value<PlayerPlaylist>().entries)
-        titles.append(entry.title);
+    const auto entries = playlist.value<PlayerPlaylist>();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        titles.append(entries.at(i).title);
     return titles;
 }
 
