@@ -52,4 +52,6 @@ void BrowseController::finish(int generation, std::exception_ptr failure)
     _status = failure ? Status::failed : Status::loaded;
     _errorText = failure ? l10n::errorMessage(failure) : QString();
     emit loadChanged();
+    // The workers that read and indexed a big catalogue left what they let go in their heaps.
+    returnFreedMemory();
 }

@@ -1,5 +1,7 @@
 #include "player/player_controller.h"
 
+#include "freed_memory.h"
+
 #include "shell/screen_mode.h"
 
 #include "shell/app_scope.h"
@@ -183,6 +185,8 @@ void PlayerController::tearDown()
     _shown = false;
     if (_engine)
         _engine->dispose();
+    // The engine's threads freed their decoders' and buffers' memory into heaps of their own.
+    returnFreedMemory();
     _wakeLock.release();
     setPlayerScreenMode(false);
 }
