@@ -140,10 +140,15 @@ void GuideGridController::setChannels(MediaListModel *channels)
 void GuideGridController::takeChannels()
 {
     _takePending = false;
-    const MediaItem focusedChannel = _focusRow < _rows.count() ? _rows.channels().at(_focusRow) : MediaItem();
-    _rows.setChannels(_channels ? _channels->shown() : QList<MediaItem>());
+    const bool hadFocus = _focusRow < _rows.count();
+    const ItemList before = _rows.all();
+    const int focusedPosition = hadFocus ? _rows.positionInAll(_focusRow) : -1;
+    const QString focusedKey = hadFocus ? _rows.channelKey(_focusRow) : QString();
+    _rows.setChannels(_channels ? _channels->all() : ItemList(), _channels ? _channels->rows() : QList<int>());
     // The focus stays on its channel when the list keeps it, else on the first row.
-    const int kept = int(_rows.channels().indexOf(focusedChannel));
+    int kept = -1;
+    if (hadFocus)
+        kept = _rows.all().sameRows(before) ? _rows.rowOf(focusedPosition) : _rows.rowOfKey(focusedKey);
     _focusRow = std::max(kept, 0);
     emit focusChanged();
     loadVisible();
@@ -203,7 +208,7 @@ const QList<grid::Placed> *GuideGridController::programmesOf(int row) const
 {
     if (row < 0 || row >= _rows.count())
         return nullptr;
-    const auto found = _guides->loaded.constFind(_rows.channels().at(row).favoriteKey());
+    const auto found = _guides->loaded.constFind(_rows.channelKey(row));
     return found == _guides->loaded.cend() ? nullptr : &*found;
 }
 
@@ -248,7 +253,7 @@ bool GuideGridController::focusReplay() const
     const grid::Placed *placed = focused();
     const auto src = source();
     return placed && src && stateOf(*placed, _clock()) == QLatin1String("past")
-        && src->replayUrl(_rows.channels().at(_focusRow), placed->programme).has_value();
+        && src->replayUrl(_rows.channel(_focusRow), placed->programme).has_value();
 }
 
 std::shared_ptr<PlaylistSource> GuideGridController::source() const
@@ -262,7 +267,7 @@ QVariantList GuideGridController::cellsFor(int row) const
     if (!programmes)
         return {};
     const QDateTime now = _clock();
-    const MediaItem &channel = _rows.channels().at(row);
+    const MediaItem channel = _rows.channel(row);
     const auto src = source();
     const int focus = row == _focusRow ? focusProgramme() : -1;
     QVariantList cells;
@@ -314,11 +319,12 @@ void GuideGridController::loadVisible()
             order.append(first - step);
     }
 
+    _wantedRows = order;
     _guides->wanted.clear();
     for (int row : order)
-        _guides->wanted.insert(_rows.channels().at(row).favoriteKey());
+        _guides->wanted.insert(_rows.channelKey(row));
     for (int row : order) {
-        const MediaItem &channel = _rows.channels().at(row);
+        const MediaItem channel = _rows.channel(row);
         const QString key = channel.favoriteKey();
         if (_guides->loaded.contains(key) || _guides->pending.contains(key))
             continue;
@@ -337,8 +343,9 @@ void GuideGridController::guideLoaded(const GridGuides *guides, const QString &k
             loadVisible();
         return;
     }
-    for (int row = 0; row < _rows.count(); ++row) {
-        if (_rows.channels().at(row).favoriteKey() != key)
+    // Only rows near the view asked for guides; the others make their cells when shown.
+    for (int row : std::as_const(_wantedRows)) {
+        if (row >= _rows.count() || _rows.channelKey(row) != key)
             continue;
         _rows.cellsChanged(row, row);
         if (row == _focusRow)
@@ -469,12 +476,12 @@ QVariantMap GuideGridController::activate() const
 {
     if (_rows.count() == 0)
         return {};
-    const MediaItem &channel = _rows.channels().at(_focusRow);
+    const MediaItem channel = _rows.channel(_focusRow);
     const grid::Placed *placed = focused();
     const QDateTime now = _clock();
     const auto live = [&] {
         return QVariantMap{{QStringLiteral("action"), QStringLiteral("live")},
-                           {QStringLiteral("playlist"), QVariant::fromValue(PlayerPlaylist::live(_rows.channels(), _focusRow))}};
+                           {QStringLiteral("playlist"), QVariant::fromValue(_rows.livePlaylist(_focusRow))}};
     };
     // A channel without a guide plays when the focus is at the present time.
     if (!placed)

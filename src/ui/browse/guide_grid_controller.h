@@ -123,6 +123,7 @@ private:
     int _pageRows = 8;
     int _firstShown = 0;
     int _lastShown = -1;
+    QList<int> _wantedRows; // the rows whose guides were last asked for, nearest first
     bool _takePending = false;
     QTimer _tick;
 };

@@ -6,9 +6,33 @@ GuideGridModel::GuideGridModel(CellSource cells, QObject *parent)
 {
 }
 
-void GuideGridModel::setChannels(QList<MediaItem> channels)
+void GuideGridModel::setChannels(ItemList all, QList<int> rows)
 {
-    resetRows([&] { _channels = std::move(channels); });
+    resetRows([&] {
+        _all = std::move(all);
+        _rows = std::move(rows);
+        _keptPosition = -1;
+        _kept = {};
+    });
+}
+
+const MediaItem &GuideGridModel::channel(int row) const
+{
+    const int position = _rows.at(row);
+    if (position != _keptPosition) {
+        _kept = _all.at(position);
+        _keptPosition = position;
+    }
+    return _kept;
+}
+
+int GuideGridModel::rowOfKey(const QString &key) const
+{
+    for (int row = 0; row < count(); ++row) {
+        if (channelKey(row) == key)
+            return row;
+    }
+    return -1;
 }
 
 void GuideGridModel::cellsChanged(int first, int last)
@@ -23,7 +47,7 @@ QVariant GuideGridModel::data(const QModelIndex &index, int role) const
 {
     if (!isRow(index))
         return {};
-    const MediaItem &channel = _channels.at(index.row());
+    const MediaItem channel = this->channel(index.row());
     switch (role) {
     case NumberRole:
         return index.row() + 1;

@@ -3,7 +3,9 @@
 // name, and the cells of the programmes inside the time window. Cells are worked out only
 // when a view asks for a row, so only the rows on screen and the time shown cost anything.
 
+#include "item_list.h"
 #include "models.h"
+#include "playback/player_logic.h"
 
 #include "browse/counted_list_model.h"
 
@@ -30,9 +32,19 @@ public:
 
     explicit GuideGridModel(CellSource cells, QObject *parent = nullptr);
 
-    void setChannels(QList<MediaItem> channels);
-    const QList<MediaItem> &channels() const { return _channels; }
-    int count() const override { return int(_channels.size()); }
+    // The channels of `all` at `rows`, in that order; read from the list as rows are shown.
+    void setChannels(ItemList all, QList<int> rows);
+    const ItemList &all() const { return _all; }
+    int positionInAll(int row) const { return _rows.at(row); }
+    // The channel of `row`; the row read last is kept, as its cells and roles are asked in turn.
+    const MediaItem &channel(int row) const;
+    QString channelKey(int row) const { return _all.favoriteKey(_rows.at(row)); }
+    // The first row that shows the channel at `position` of all(), or the channel with this favorite key; -1 if none.
+    int rowOf(int position) const { return int(_rows.indexOf(position)); }
+    int rowOfKey(const QString &key) const;
+    // The channels from `row` on, to zap through.
+    PlayerPlaylist livePlaylist(int row) const { return PlayerPlaylist::live(_all, _rows, row); }
+    int count() const override { return int(_rows.size()); }
     // The guide of these rows, or the time window, changed.
     void cellsChanged(int first, int last);
     void allCellsChanged() { cellsChanged(0, count() - 1); }
@@ -43,6 +55,9 @@ public:
     std::function<bool(int row)> isLoaded;
 
 private:
-    QList<MediaItem> _channels;
+    ItemList _all;
+    QList<int> _rows;
+    mutable int _keptPosition = -1; // the position in _all of _kept
+    mutable MediaItem _kept;
     CellSource _cells;
 };

@@ -113,15 +113,6 @@ const MediaItem &MediaListModel::at(int row) const
     return _kept;
 }
 
-QList<MediaItem> MediaListModel::shown() const
-{
-    QList<MediaItem> list;
-    list.reserve(_rows.size());
-    for (int index : _rows)
-        list.append(_all.at(index));
-    return list;
-}
-
 QVariant MediaListModel::item(int row) const
 {
     if (row < 0 || row >= count())

@@ -43,8 +43,9 @@ public:
     int count() const override { return int(_rows.size()); }
     // Read from the catalogue; the row read last is kept, as a view asks for each of its roles.
     const MediaItem &at(int row) const;
-    // The items shown, in order, decoded (the TV guide's rows).
-    QList<MediaItem> shown() const;
+    // The list shown from, and the positions in it of the rows shown (the TV guide's rows).
+    const ItemList &all() const { return _all; }
+    const QList<int> &rows() const { return _rows; }
     Q_INVOKABLE QVariant item(int row) const;
     // What the player opens: the channels shown, from `row` on (zapping goes through exactly
     // these); or the film of `row`.

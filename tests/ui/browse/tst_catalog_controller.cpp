@@ -301,7 +301,8 @@ private slots:
         QCOMPARE(items.index(1).data(MediaListModel::ImageRole), "");
         QCOMPARE(items.index(1).data(MediaListModel::RatingBadgeRole), "7.5");
         QCOMPARE(items.index(1).data(MediaListModel::ItemRole).value<MediaItem>(), catalog.items[1]);
-        QCOMPARE(items.shown(), catalog.items);
+        QCOMPARE(items.count(), catalog.items.size());
+        QCOMPARE(items.at(items.count() - 1), catalog.items.last());
     }
 };
 

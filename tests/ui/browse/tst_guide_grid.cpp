@@ -266,6 +266,32 @@ private slots:
         QVERIFY(grid->activate().isEmpty());
     }
 
+    // The list under the grid changes (a heart removed under Favorites, the same channels read
+    // anew): the focus stays on its channel while the list keeps it, else goes to the first row.
+    void focusFollowsItsChannelWhenTheListChanges()
+    {
+        auto grid = opened(5);
+        grid->moveRow(1);
+        grid->moveRow(1);
+        QCOMPARE(grid->focusRow(), 2);
+        list.show(ItemList(channels), {0, 2, 4}); // the same list, channel 1 gone
+        QTRY_COMPARE(grid->rows()->count(), 3);
+        QCOMPARE(grid->focusRow(), 1);
+        QCOMPARE(grid->rows()->channel(1), channels[2]);
+
+        list.show(QList<MediaItem>{channels[4], channels[3], channels[2]}); // another list
+        QTRY_COMPARE(grid->rows()->channel(0), channels[4]);
+        QCOMPARE(grid->focusRow(), 2);
+
+        list.show(QList<MediaItem>{channels[0], channels[1]}); // without the channel
+        QTRY_COMPARE(grid->rows()->count(), 2);
+        QCOMPARE(grid->focusRow(), 0);
+        // What OK plays zaps through the grid's rows.
+        const auto playlist = grid->activate().value(QStringLiteral("playlist")).value<PlayerPlaylist>();
+        QCOMPARE(playlist.size(), 2);
+        QCOMPARE(playlist.at(1).item, channels[1]);
+    }
+
     void onlyRowsInViewAreAskedForAtMostFourAtATime()
     {
         for (int i = 2; i < 60; ++i)
