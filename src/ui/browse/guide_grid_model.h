@@ -39,7 +39,8 @@ public:
     // The channel of `row`; the row read last is kept, as its cells and roles are asked in turn.
     const MediaItem &channel(int row) const;
     QString channelKey(int row) const { return _all.favoriteKey(_rows.at(row)); }
-    // The first row that shows the channel at `position` of all(), or the channel with this favorite key; -1 if none.
+    // The first row that shows the channel at `position` of all(), or the channel with this
+    // favorite key; -1 if none.
     int rowOf(int position) const { return int(_rows.indexOf(position)); }
     int rowOfKey(const QString &key) const;
     // The channels from `row` on, to zap through.
