@@ -48,3 +48,26 @@ public:
 private:
     std::shared_ptr<const Rows> _rows;
 };
+
+// The value read last at a position, kept until another position is read: a view asks for each
+// role of a row in turn, and an item list makes its item anew at every read.
+template <typename T> class LastRead {
+public:
+    template <typename Read> const T &at(qsizetype position, Read &&read) const
+    {
+        if (position != _position) {
+            _value = read(position);
+            _position = position;
+        }
+        return _value;
+    }
+    void forget()
+    {
+        _position = -1;
+        _value = {};
+    }
+
+private:
+    mutable qsizetype _position = -1;
+    mutable T _value;
+};

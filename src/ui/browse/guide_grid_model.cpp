@@ -11,19 +11,13 @@ void GuideGridModel::setChannels(ItemList all, QList<int> rows)
     resetRows([&] {
         _all = std::move(all);
         _rows = std::move(rows);
-        _keptPosition = -1;
-        _kept = {};
+        _lastRead.forget();
     });
 }
 
 const MediaItem &GuideGridModel::channel(int row) const
 {
-    const int position = _rows.at(row);
-    if (position != _keptPosition) {
-        _kept = _all.at(position);
-        _keptPosition = position;
-    }
-    return _kept;
+    return _lastRead.at(_rows.at(row), [this](qsizetype position) { return _all.at(position); });
 }
 
 int GuideGridModel::rowOfKey(const QString &key) const

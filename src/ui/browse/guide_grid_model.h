@@ -58,7 +58,6 @@ public:
 private:
     ItemList _all;
     QList<int> _rows;
-    mutable int _keptPosition = -1; // the position in _all of _kept
-    mutable MediaItem _kept;
+    LastRead<MediaItem> _lastRead; // by position in _all
     CellSource _cells;
 };

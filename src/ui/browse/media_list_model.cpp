@@ -32,8 +32,7 @@ void MediaListModel::show(const ItemList &all, const QList<int> &rows)
         beginResetModel();
         _all = all;
         _rows = rows;
-        _keptIndex = -1;
-        _kept = {};
+        _lastRead.forget();
         endResetModel();
     }
     if (count() != before)
@@ -105,12 +104,7 @@ void MediaListModel::setFavorites(const QSet<QString> &favorites, const std::opt
 
 const MediaItem &MediaListModel::at(int row) const
 {
-    const int index = _rows[row];
-    if (index != _keptIndex) {
-        _kept = _all.at(index);
-        _keptIndex = index;
-    }
-    return _kept;
+    return _lastRead.at(_rows[row], [this](qsizetype index) { return _all.at(index); });
 }
 
 QVariant MediaListModel::item(int row) const

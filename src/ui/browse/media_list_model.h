@@ -62,8 +62,7 @@ private:
 
     ItemList _all;
     QList<int> _rows;
-    mutable int _keptIndex = -1; // the position in _all of _kept
-    mutable MediaItem _kept;
+    LastRead<MediaItem> _lastRead; // by position in _all
     QSet<QString> _favorites;
     std::optional<ItemKeys> _keys;
 };

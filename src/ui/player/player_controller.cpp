@@ -80,7 +80,7 @@ void PlayerController::setPlaylist(const PlayerPlaylist &playlist)
 {
     _playlist = playlist;
     _index = playlist.startIndex;
-    _currentIndex = -1;
+    _current.forget();
     emit entryChanged();
     emit favoriteChanged();
 }
@@ -94,11 +94,7 @@ const PlayerEntry *PlayerController::current() const
 {
     if (_index < 0 || _index >= _playlist.size())
         return nullptr;
-    if (_currentIndex != _index) {
-        _current = _playlist.at(_index);
-        _currentIndex = _index;
-    }
-    return &_current;
+    return &_current.at(_index, [this](qsizetype index) { return _playlist.at(index); });
 }
 
 AppState *PlayerController::state() const

@@ -212,8 +212,7 @@ private:
     PlayerPlaylist _playlist;
     int _index = 0;
     // The entry at _index, read from the playlist when _index last changed.
-    mutable int _currentIndex = -1;
-    mutable PlayerEntry _current;
+    LastRead<PlayerEntry> _current;
     std::unique_ptr<PlayerEngine> _engine;
     Timings _timings;
     WakeLock _wakeLock;
